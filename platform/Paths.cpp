@@ -46,6 +46,11 @@ std::string SettingsFilePath() { return ConfigHome() + "/tavolen/config"; }
 
 std::string AutostartFilePath() { return ConfigHome() + "/autostart/tavolen.desktop"; }
 
+std::string LauncherFilePath() {
+    std::string dir = Env("XDG_DATA_HOME");
+    return (dir.empty() ? HomeDir() + "/.local/share" : dir) + "/applications/tavolen.desktop";
+}
+
 std::string RuntimeDir() {
     std::string dir = Env("XDG_RUNTIME_DIR");
     if (dir.empty()) {

@@ -10,9 +10,13 @@ std::string ConfigHome();
 std::string SettingsFilePath();
 // $XDG_CONFIG_HOME/autostart/tavolen.desktop: the logon autostart entry.
 std::string AutostartFilePath();
+// $XDG_DATA_HOME/applications/tavolen.desktop: the launcher entry.
+std::string LauncherFilePath();
 // $XDG_RUNTIME_DIR, else /tmp/tavolen-<uid>: created 0700 when missing.
 std::string RuntimeDir();
 // The user's temporary folder for reply files and recordings:
+// $XDG_DATA_HOME/applications/tavolen.desktop: the launcher entry.
+std::string LauncherFilePath();
 // $XDG_RUNTIME_DIR/tavolen/ (0700), else $XDG_CACHE_HOME/tavolen/tmp/.
 // Created on demand; ends with '/'. Empty when it cannot be created.
 std::string TempDir();

@@ -1,0 +1,54 @@
+#pragma once
+// The process-wide state record. Fields touched by several threads are
+// atomics; `colour`, `userColour` and the active colour table are guarded by
+// `colourLock`, `sleepDimActive` by `sleepLock`; the two locks never nest.
+// Created before any window, never freed.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class SettingForm;
+class MainForm;
+class BooleanForm;
+class PiLaoForm;
+
+struct AppState {
+    std::atomic<int> systemLanguageId{1033};
+    std::atomic<int> strength{0};
+    std::atomic<bool> intelligentMode{true};
+    std::atomic<bool> protectionPaused{false};
+    std::atomic<bool> modeApplied{false};
+    std::atomic<bool> toolWindowEnabled{false};
+    std::atomic<int> stepActive{0};
+    std::atomic<int> stepDirection{0};
+    std::atomic<int> sliderDragging{0};
+    std::atomic<bool> rampReady{true};
+
+    // Guarded by colourLock.
+    int colour = 1;
+    int userColour = 1;
+    // Guarded by sleepLock.
+    bool sleepDimActive = false;
+
+    // Usage tracker counters: UI thread only.
+    double fatigueSeconds = 0.0;
+    double usageSecondsToday = 0.0;
+    double fatigueUseSecondsToday = 0.1;
+    int reportTickCount = 0;
+    std::u16string dateLabel;
+
+    SettingForm* settingsWindow = nullptr;
+    MainForm* toolWindow = nullptr;
+    BooleanForm* bubbleWindow = nullptr;
+    PiLaoForm* reminderWindow = nullptr;
+
+    std::mutex colourLock;
+    std::mutex sleepLock;
+};
+
+// The one instance.
+AppState& App();
+
+// Reads sleepDimActive under its lock.
+bool SleepDimActive();

@@ -1,0 +1,233 @@
+#include "app/ColourEngine.h"
+
+#include "app/AppState.h"
+#include "app/Clock.h"
+#include "app/ConfigStore.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+using Table = std::array<GammaRamp, kLevelCount>;
+
+struct Tables {
+    Table colour[kColourCount + 1];  // index 0 unused
+    Table active;
+};
+
+Tables& T() {
+    // ~900 KiB, allocated once and never freed (worker threads read it until exit).
+    static Tables* t = new Tables();
+    return *t;
+}
+
+std::mutex& OutputLock() {
+    static std::mutex m;
+    return m;
+}
+
+std::shared_ptr<std::function<void(const GammaRamp&)>>& Output() {
+    static std::shared_ptr<std::function<void(const GammaRamp&)>> out;
+    return out;
+}
+
+int ClampLevel(int level) { return std::clamp(level, 0, kLevelCount - 1); }
+
+int ValidColour(int colour) { return (colour >= 1 && colour <= kColourCount) ? colour : 1; }
+
+struct Factors {
+    double r, g, b;
+};
+
+Factors FactorsFor(int colour, double d) {
+    switch (colour) {
+        case 1: return {1 - 0.1 * d, 1 - 0.25 * d, 1 - 0.5 * d};
+        case 2: return {1, 1 - 0.5 * d, 1 - 0.5 * d};
+        case 3: return {1 - 0.5 * d, 1, 1 - 0.5 * d};
+        case 4: return {1, 1, 1 - 0.5 * d};
+        default: return {1 - 0.5 * d, 1 - 0.5 * d, 1 - 0.5 * d};
+    }
+}
+
+void FillTable(int colour, Table& table) {
+    for (int level = 0; level < kLevelCount; ++level) {
+        const double d = level * 0.01;
+        const Factors f = FactorsFor(colour, d);
+        GammaRamp& r = table[level];
+        for (int i = 0; i < 256; ++i) {
+            const double s = i * 257;
+            r.red[i] = static_cast<uint16_t>(s * f.r);
+            r.green[i] = static_cast<uint16_t>(s * f.g);
+            r.blue[i] = static_cast<uint16_t>(s * f.b);
+        }
+    }
+}
+
+void SetSleepDim(bool on) {
+    AppState& app = App();
+    std::lock_guard<std::mutex> g(app.sleepLock);
+    app.sleepDimActive = on;
+}
+
+// Copies the current colour's ramp for a level under colourLock.
+GammaRamp CurrentColourRamp(int level) {
+    AppState& app = App();
+    std::lock_guard<std::mutex> g(app.colourLock);
+    return T().colour[ValidColour(app.colour)][ClampLevel(level)];
+}
+
+}  // namespace
+
+const char* ColourDescription(int colour) {
+    switch (colour) {
+        case 1: return "推荐色：根据昼夜节律，智能调节护眼色。";
+        case 2: return "红色：能促进褪黑素释放，有效助眠，适宜晚8点后使用。";
+        case 3: return "绿色：人眼感光细胞对绿光最敏感，适合白天使用，轻松不费眼。";
+        case 4: return "黄色：模拟防蓝光眼镜的效果，适合双眼对蓝光刺激很敏感的用户。";
+        case 5: return "黑色：深度降低亮度，无色差，适合追剧党、游戏党。";
+        default: return "";
+    }
+}
+
+void SetRampOutput(std::function<void(const GammaRamp&)> output) {
+    std::lock_guard<std::mutex> g(OutputLock());
+    if (output)
+        Output() = std::make_shared<std::function<void(const GammaRamp&)>>(std::move(output));
+    else
+        Output().reset();
+}
+
+void LoadRamp(const GammaRamp& ramp) {
+    std::shared_ptr<std::function<void(const GammaRamp&)>> out;
+    {
+        std::lock_guard<std::mutex> g(OutputLock());
+        out = Output();
+    }
+    if (out) (*out)(ramp);
+}
+
+void ComputeColourTable(int colour) {
+    if (colour < 1 || colour > kColourCount) return;
+    FillTable(colour, T().colour[colour]);
+}
+
+void BuildColourTables(TableHalf half) {
+    if (half == TableHalf::ActiveTable) {
+        FillTable(1, T().active);
+        return;
+    }
+    for (int c = 1; c <= kColourCount; ++c) ComputeColourTable(c);
+}
+
+const GammaRamp& ColourTableRamp(int colour, int level) {
+    return T().colour[ValidColour(colour)][ClampLevel(level)];
+}
+
+const GammaRamp& ActiveTableRamp(int level) { return T().active[ClampLevel(level)]; }
+
+void CopyColourTableToActive(int colour) { T().active = T().colour[ValidColour(colour)]; }
+
+void SaveColour() { SaveConfigValue("hycolor", App().colour); }
+
+void SelectColour(int colour) {
+    if (colour < 1 || colour > kColourCount) return;
+    if (colour == 1) ComputeColourTable(1);
+    CopyColourTableToActive(colour);
+    AppState& app = App();
+    std::lock_guard<std::mutex> g(app.colourLock);
+    app.colour = colour;
+    app.userColour = colour;
+    SaveColour();
+}
+
+int ScheduledLevel(int hour, int minute) {
+    struct Row {
+        int start, end, from, to;
+    };
+    static constexpr Row rows[] = {
+        {0, 3, 100, 90}, {3, 7, 90, 40}, {7, 12, 40, 20}, {12, 18, 20, 40}, {18, 24, 40, 100},
+    };
+    for (const Row& r : rows) {
+        if (hour >= r.start && hour < r.end) {
+            int level = r.from + ((hour - r.start) * 60 + minute) * (r.to - r.from) / ((r.end - r.start) * 60);
+            return ClampLevel(level);
+        }
+    }
+    return ClampLevel(rows[0].from);
+}
+
+bool SleepAidFactor(int hour, int minute, double& factor) {
+    if (hour >= 20 && hour <= 23) {
+        const double t = (hour - 20) * 60 + minute;
+        factor = 0.8 + (1 - 0.8) * (1 - t / 240);
+        return true;
+    }
+    if (hour >= 0 && hour <= 4) {
+        factor = 0.8;
+        return true;
+    }
+    if (hour >= 5 && hour <= 7) {
+        const double t = (hour - 4) * 60 + minute;
+        factor = 1 - (1 - 0.8) * (1 - t / 240);
+        return true;
+    }
+    return false;
+}
+
+int ApplyIntelligentSchedule(GammaRamp& ramp) {
+    const LocalTime now = NowLocal();
+    const int level = ScheduledLevel(now.hour, now.minute);
+    ramp = T().active[level];
+    SaveConfigValue("pos", level);
+    return 1;
+}
+
+bool ApplySleepAidDimming(GammaRamp& ramp) {
+    const LocalTime now = NowLocal();
+    double f = 1.0;
+    if (!SleepAidFactor(now.hour, now.minute, f)) {
+        SetSleepDim(false);
+        return false;
+    }
+    for (int i = 0; i < 256; ++i) ramp.green[i] = static_cast<uint16_t>(ramp.green[i] * f);
+    SetSleepDim(true);
+    return true;
+}
+
+void ApplyStrength() {
+    AppState& app = App();
+    const int level = app.strength;
+    if (level < 0) return;
+    SaveConfigValue("pos", level);
+    GammaRamp ramp = CurrentColourRamp(level);
+    bool adjusted = false;
+    if (app.intelligentMode && LoadConfigValue("Intelligence", 0) == 1) {
+        ramp = T().active[ClampLevel(level)];
+        ApplyIntelligentSchedule(ramp);
+        adjusted = true;
+    }
+    if (LoadConfigValue("sleephelper", 0) != 0 && level != 0) {
+        if (ApplySleepAidDimming(ramp)) adjusted = true;
+    }
+    if (app.rampReady) LoadRamp(adjusted ? ramp : T().active[ClampLevel(level)]);
+}
+
+void ApplyStrengthStep() {
+    const int level = App().strength;
+    if (level == 0) return;
+    GammaRamp ramp = CurrentColourRamp(level);
+    bool dimmed = false;
+    if (LoadConfigValue("sleephelper", 0) != 0) dimmed = ApplySleepAidDimming(ramp);
+    LoadRamp(dimmed ? ramp : T().active[ClampLevel(level)]);
+}
+
+void ResetDisplayRamp() { LoadRamp(platform::IdentityRamp()); }
+
+void SetSleepAid(bool on) {
+    App().rampReady = false;
+    SetSleepDim(on);
+    SaveConfigValue("sleephelper", on ? 1 : 0);
+}

@@ -1,0 +1,258 @@
+#include "app/ConfigStore.h"
+
+#include "platform/Paths.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A file descriptor that closes itself.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+bool ReadWhole(const std::string& path, std::string& out) {
+    Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.ok()) return false;
+    out.clear();
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// One "name=type:value" line; anything else in the file is kept verbatim.
+struct Entry {
+    std::string_view name, type, value;
+};
+
+bool ParseLine(std::string_view line, Entry& e) {
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos || eq == 0) return false;
+    size_t colon = line.find(':', eq + 1);
+    if (colon == std::string_view::npos) return false;
+    e.name = line.substr(0, eq);
+    e.type = line.substr(eq + 1, colon - eq - 1);
+    e.value = line.substr(colon + 1);
+    if (!e.value.empty() && e.value.back() == '\r') e.value.remove_suffix(1);
+    return e.type == "dword" || e.type == "sz";
+}
+
+// Splits into lines without their '\n'.
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        size_t nl = text.find('\n');
+        lines.push_back(text.substr(0, nl));
+        if (nl == std::string_view::npos) break;
+        text.remove_prefix(nl + 1);
+    }
+    return lines;
+}
+
+// Finds the last valid line for `name` (a later line wins, as a later write would).
+bool Lookup(const std::string& text, const char* name, std::string& type, std::string& value) {
+    bool found = false;
+    for (std::string_view line : Lines(text)) {
+        Entry e;
+        if (ParseLine(line, e) && e.name == name) {
+            type.assign(e.type);
+            value.assign(e.value);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool ValidName(const char* name) {
+    if (!name || !*name) return false;
+    for (const char* p = name; *p; ++p)
+        if (*p == '=' || *p == '\n' || *p == '\r') return false;
+    return true;
+}
+
+// Rewrites the file with `name` set to "type:value". Holds an exclusive lock
+// on a lock file beside it for the read-modify-write, writes a temporary file,
+// syncs it and renames it over the old one, so readers never see a partial
+// file and concurrent writers never drop each other's values.
+void WriteValue(const char* name, const std::string& typed) {
+    if (!ValidName(name)) return;
+    const std::string path = platform::SettingsFilePath();
+    const std::string lockPath = path + ".lock";
+    Fd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!lock.ok()) return;
+    while (flock(lock.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) return;
+    }
+    std::string text;
+    if (!ReadWhole(path, text)) return;  // a missing key is never created here
+
+    std::string out;
+    out.reserve(text.size() + 64);
+    bool replaced = false;
+    for (std::string_view line : Lines(text)) {
+        Entry e;
+        if (ParseLine(line, e) && e.name == name) {
+            if (replaced) continue;  // drop older duplicates
+            out.append(name).append("=").append(typed).append("\n");
+            replaced = true;
+            continue;
+        }
+        out.append(line).append("\n");
+    }
+    if (!replaced) out.append(name).append("=").append(typed).append("\n");
+
+    struct stat st {};
+    mode_t mode = (stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0600;
+    std::string tmp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(gettid());
+    {
+        Fd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+        if (!fd.ok()) return;
+        if (!WriteAll(fd.get(), out) || fsync(fd.get()) != 0) {
+            unlink(tmp.c_str());
+            return;
+        }
+    }
+    if (rename(tmp.c_str(), path.c_str()) != 0) unlink(tmp.c_str());
+}
+
+}  // namespace
+
+int32_t LoadConfigValue(const char* name, int32_t def) {
+    std::string text, type, value;
+    if (!ValidName(name) || !ReadWhole(platform::SettingsFilePath(), text)) return def;
+    if (!Lookup(text, name, type, value) || type != "dword") return def;
+    int64_t v = 0;
+    const char* first = value.data();
+    const char* last = value.data() + value.size();
+    auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || ptr != last || v < INT32_MIN || v > INT32_MAX) return def;
+    return static_cast<int32_t>(v);
+}
+
+void SaveConfigValue(const char* name, int32_t value) {
+    WriteValue(name, "dword:" + std::to_string(value));
+}
+
+bool LoadConfigString(const char* name, std::string& out) {
+    std::string text, type, value;
+    if (!ValidName(name) || !ReadWhole(platform::SettingsFilePath(), text)) return false;
+    if (!Lookup(text, name, type, value) || type != "sz") return false;
+    out = value;
+    return true;
+}
+
+void SaveConfigString(const char* name, const std::string& value) {
+    std::string clean;
+    clean.reserve(value.size());
+    for (char c : value)
+        if (c != '\n' && c != '\r') clean += c;
+    WriteValue(name, "sz:" + clean);
+}
+
+bool HasConfigValue(const char* name) {
+    std::string text, type, value;
+    return ValidName(name) && ReadWhole(platform::SettingsFilePath(), text) &&
+           Lookup(text, name, type, value);
+}
+
+bool ConfigKeyExists() {
+    struct stat st {};
+    return stat(platform::SettingsFilePath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CreateConfigKey() {
+    const std::string path = platform::SettingsFilePath();
+    std::string dir = path.substr(0, path.rfind('/'));
+    if (!platform::MakeDirs(dir, 0700)) return false;
+    Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    return fd.ok();
+}
+
+void SaveWindowHiding(int32_t value) { SaveConfigValue("WindowHiding", value); }
+void SaveSleepHelper(int32_t value) { SaveConfigValue("sleephelper", value); }
+int32_t LoadIntelligence(int32_t def) { return LoadConfigValue("Intelligence", def); }
+int32_t LoadFatigueReminder(int32_t def) { return LoadConfigValue("pilaotixing", def); }
+void SaveFatigueReminder(int32_t value) { SaveConfigValue("pilaotixing", value); }
+void SaveActiveTime(int32_t value) { SaveConfigValue("ActiveTime", value); }
+
+std::string AutostartExecLine(const std::string& exePath) {
+    // Desktop-entry quoting: inside double quotes, escape " ` $ and backslash.
+    std::string quoted = "\"";
+    for (char c : exePath) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += "\" -a";
+    return quoted;
+}
+
+bool EnableAutostart() {
+    const std::string exe = platform::ExecutablePath();
+    if (exe.empty()) return false;
+    const std::string path = platform::AutostartFilePath();
+    if (!platform::MakeDirs(path.substr(0, path.rfind('/')), 0700)) return false;
+    std::string entry =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Tavolen\n"
+        "Comment=Eye care: screen tint and rest reminders\n"
+        "Exec=" + AutostartExecLine(exe) + "\n"
+        "Icon=tavolen\n"
+        "Terminal=false\n"
+        "X-GNOME-Autostart-enabled=true\n";
+    std::string tmp = path + ".tmp";
+    {
+        Fd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (!fd.ok()) return false;
+        if (!WriteAll(fd.get(), entry) || fsync(fd.get()) != 0) {
+            unlink(tmp.c_str());
+            return false;
+        }
+    }
+    if (rename(tmp.c_str(), path.c_str()) != 0) {
+        unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void DisableAutostart() { unlink(platform::AutostartFilePath().c_str()); }

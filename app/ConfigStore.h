@@ -1,0 +1,39 @@
+#pragma once
+// The settings store: one small value per call, read from and written to
+// the settings file ($XDG_CONFIG_HOME/tavolen/config). Every call opens and
+// closes the file, so it is safe from any thread and any process; a write
+// never loses another value. A missing file is a missing key: reads give
+// their defaults and writes do nothing.
+#include <cstdint>
+#include <string>
+
+// The stored 32-bit value, or `def` when the file or the value is missing or
+// unreadable.
+int32_t LoadConfigValue(const char* name, int32_t def);
+// Stores a 32-bit value; nothing happens when the settings file is missing.
+void SaveConfigValue(const char* name, int32_t value);
+// A text value (UTF-8); false (and `out` untouched) when missing.
+bool LoadConfigString(const char* name, std::string& out);
+// Stores a text value; line breaks are dropped. Nothing happens without the file.
+void SaveConfigString(const char* name, const std::string& value);
+// True when the value exists, whatever its type.
+bool HasConfigValue(const char* name);
+// True when the settings file exists (the "settings key" of the program).
+bool ConfigKeyExists();
+// Creates the settings file (empty) when missing; true when it exists afterwards.
+bool CreateConfigKey();
+
+// The named wrappers the rest of the program uses.
+void SaveWindowHiding(int32_t value);
+void SaveSleepHelper(int32_t value);
+int32_t LoadIntelligence(int32_t def);
+int32_t LoadFatigueReminder(int32_t def);
+void SaveFatigueReminder(int32_t value);
+void SaveActiveTime(int32_t value);
+
+// Logon autostart: the XDG autostart entry whose Exec line starts this
+// executable with "-a".
+bool EnableAutostart();
+void DisableAutostart();
+// The Exec line written by EnableAutostart for a given executable path.
+std::string AutostartExecLine(const std::string& exePath);

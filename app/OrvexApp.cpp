@@ -1,0 +1,113 @@
+#include "app/OrvexApp.h"
+
+#include "app/AppState.h"
+#include "app/Clock.h"
+#include "app/ColourEngine.h"
+#include "app/CommandLine.h"
+#include "app/ConfigStore.h"
+#include "app/Installer.h"
+#include "platform/EventLoop.h"
+#include "platform/GammaDisplay.h"
+#include "platform/SingleInstance.h"
+#include "platform/SystemLanguage.h"
+#include "platform/XErrors.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+COrvexApp::COrvexApp() = default;
+COrvexApp::~COrvexApp() = default;
+
+int COrvexApp::Main(int argc, char** argv) {
+    const CommandLine cl = ParseCommandLine(argc, argv);
+    switch (cl.action) {
+        case CommandLine::Action::Help:
+            std::fputs(UsageText(), stdout);
+            return 0;
+        case CommandLine::Action::Version:
+            std::puts("tavolen 3.1");
+            return 0;
+        case CommandLine::Action::Install:
+            return InstallForUser() ? 0 : 1;
+        case CommandLine::Action::Run:
+            break;
+    }
+
+    // Signals must be blocked before any thread starts, so the loop comes first.
+    loop_ = std::make_unique<platform::EventLoop>();
+    if (!loop_->Valid()) {
+        std::fputs("tavolen: cannot set up the event loop\n", stderr);
+        return 1;
+    }
+
+    const char* display = std::getenv("DISPLAY");
+    displayName_ = display ? display : "";
+    platform::InstallXErrorHandlers();
+    gamma_ = std::make_unique<platform::GammaDisplay>(displayName_);
+    if (!gamma_->Ok()) {
+        std::fprintf(stderr, "tavolen: cannot open the X display \"%s\"; is an X session running?\n",
+                     displayName_.c_str());
+        return 1;
+    }
+
+    InstallClockFromEnvironment();
+    App().systemLanguageId = platform::SystemLanguageId();
+
+    platform::SingleInstance instance;
+    if (!instance.Acquire()) {
+        // Hand over to the running instance and leave without creating anything.
+        return 0;
+    }
+
+    return StartUp(cl.logonStart);
+}
+
+void COrvexApp::ReadStoredValues() {
+    AppState& app = App();
+    // Each value by itself; a missing one leaves 0.
+    const int intelligence = LoadConfigValue("Intelligence", 0);
+    (void)LoadConfigValue("AutoRun", 0);
+    app.strength = LoadConfigValue("pos", 0);
+    (void)LoadConfigValue("WindowHiding", 0);
+    (void)LoadConfigValue("sleephelper", 0);
+    (void)LoadConfigValue("pilaotixing", 0);
+    app.intelligentMode = (intelligence != 0);
+}
+
+int COrvexApp::StartUp(bool /*logonStart*/) {
+    AppState& app = App();
+    platform::GammaDisplay* gamma = gamma_.get();
+    SetRampOutput([gamma](const GammaRamp& ramp) { gamma->Load(ramp); });
+    const std::string displayName = displayName_;
+    platform::AddConnectionLostHook([displayName] { platform::RestoreIdentityOn(displayName); });
+
+    ResetDisplayRamp();
+    {
+        std::lock_guard<std::mutex> g(app.colourLock);
+        app.colour = 1;
+        app.userColour = 1;
+    }
+    BuildColourTables(TableHalf::ActiveTable);
+    ReadStoredValues();
+
+    BuildColourTables(TableHalf::ColourTables);
+    {
+        std::lock_guard<std::mutex> g(app.colourLock);
+        app.colour = LoadConfigValue("hycolor", app.colour);
+        app.userColour = app.colour;
+    }
+    ApplyStrength();
+    app.fatigueSeconds = 0.0;
+
+    loop_->WatchFd(gamma_->EventFd(), [gamma] { gamma->ProcessEvents(); });
+    loop_->SetSignalHandler([this](int) { ExitSequence(); });
+    return loop_->Run();
+}
+
+void COrvexApp::ExitSequence() {
+    if (exiting_) return;
+    exiting_ = true;
+    SetRampOutput(nullptr);
+    if (gamma_) gamma_->SealWithIdentity();
+    if (loop_) loop_->Quit(0);
+}

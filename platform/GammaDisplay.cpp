@@ -1,0 +1,166 @@
+#include "platform/GammaDisplay.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+const GammaRamp& IdentityRamp() {
+    static const GammaRamp ramp = [] {
+        GammaRamp r {};
+        for (int i = 0; i < 256; ++i) r.red[i] = r.green[i] = r.blue[i] = static_cast<uint16_t>(i * 257);
+        return r;
+    }();
+    return ramp;
+}
+
+void ResampleChannel(const uint16_t in[256], uint16_t* out, int size) {
+    if (size == 256) {
+        for (int i = 0; i < 256; ++i) out[i] = in[i];
+        return;
+    }
+    if (size == 1) {
+        out[0] = in[255];
+        return;
+    }
+    for (int j = 0; j < size; ++j) {
+        // Position of output entry j on the 0..255 input scale.
+        double pos = static_cast<double>(j) * 255.0 / static_cast<double>(size - 1);
+        int lo = static_cast<int>(pos);
+        if (lo >= 255) {
+            out[j] = in[255];
+            continue;
+        }
+        double frac = pos - lo;
+        out[j] = static_cast<uint16_t>(in[lo] + (in[lo + 1] - in[lo]) * frac + 0.5 * (frac > 0));
+    }
+}
+
+namespace {
+
+struct Crtc {
+    RRCrtc id;
+    int gammaSize;
+};
+
+void LoadInto(Display* dpy, const std::vector<Crtc>& crtcs, const GammaRamp& ramp) {
+    for (const Crtc& c : crtcs) {
+        XRRCrtcGamma* g = XRRAllocGamma(c.gammaSize);
+        if (!g) continue;
+        ResampleChannel(ramp.red, g->red, c.gammaSize);
+        ResampleChannel(ramp.green, g->green, c.gammaSize);
+        ResampleChannel(ramp.blue, g->blue, c.gammaSize);
+        XRRSetCrtcGamma(dpy, c.id, g);
+        XRRFreeGamma(g);
+    }
+}
+
+std::vector<Crtc> ReadCrtcs(Display* dpy) {
+    std::vector<Crtc> crtcs;
+    XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy));
+    if (!res) return crtcs;
+    for (int i = 0; i < res->ncrtc; ++i) {
+        int size = XRRGetCrtcGammaSize(dpy, res->crtcs[i]);
+        if (size > 0) crtcs.push_back({res->crtcs[i], size});
+    }
+    XRRFreeScreenResources(res);
+    return crtcs;
+}
+
+}  // namespace
+
+struct GammaDisplay::Impl {
+    Display* dpy = nullptr;
+    int eventBase = 0;
+    int errorBase = 0;
+    std::mutex lock;
+    std::vector<Crtc> crtcs;
+    GammaRamp last = IdentityRamp();
+    bool sealed = false;
+};
+
+GammaDisplay::GammaDisplay(const std::string& displayName) : impl_(std::make_unique<Impl>()) {
+    impl_->dpy = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    if (!impl_->dpy) return;
+    if (!XRRQueryExtension(impl_->dpy, &impl_->eventBase, &impl_->errorBase)) {
+        XCloseDisplay(impl_->dpy);
+        impl_->dpy = nullptr;
+        return;
+    }
+    XRRSelectInput(impl_->dpy, DefaultRootWindow(impl_->dpy),
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    impl_->crtcs = ReadCrtcs(impl_->dpy);
+    XFlush(impl_->dpy);
+}
+
+GammaDisplay::~GammaDisplay() {
+    if (impl_->dpy) XCloseDisplay(impl_->dpy);
+}
+
+bool GammaDisplay::Ok() const { return impl_->dpy != nullptr; }
+
+void GammaDisplay::Load(const GammaRamp& ramp) {
+    if (!impl_->dpy) return;
+    std::lock_guard<std::mutex> g(impl_->lock);
+    if (impl_->sealed) return;
+    impl_->last = ramp;
+    LoadInto(impl_->dpy, impl_->crtcs, ramp);
+    XFlush(impl_->dpy);
+}
+
+void GammaDisplay::Sync() {
+    if (!impl_->dpy) return;
+    std::lock_guard<std::mutex> g(impl_->lock);
+    XSync(impl_->dpy, False);
+}
+
+int GammaDisplay::EventFd() const { return impl_->dpy ? ConnectionNumber(impl_->dpy) : -1; }
+
+void GammaDisplay::ProcessEvents() {
+    if (!impl_->dpy) return;
+    std::lock_guard<std::mutex> g(impl_->lock);
+    bool changed = false;
+    while (XPending(impl_->dpy) > 0) {
+        XEvent ev;
+        XNextEvent(impl_->dpy, &ev);
+        XRRUpdateConfiguration(&ev);
+        if (ev.type == impl_->eventBase + RRScreenChangeNotify || ev.type == impl_->eventBase + RRNotify)
+            changed = true;
+    }
+    if (changed) {
+        impl_->crtcs = ReadCrtcs(impl_->dpy);
+        LoadInto(impl_->dpy, impl_->crtcs, impl_->last);
+        XFlush(impl_->dpy);
+    }
+}
+
+void GammaDisplay::SealWithIdentity() {
+    if (!impl_->dpy) return;
+    std::lock_guard<std::mutex> g(impl_->lock);
+    impl_->sealed = true;
+    impl_->last = IdentityRamp();
+    LoadInto(impl_->dpy, impl_->crtcs, impl_->last);
+    XSync(impl_->dpy, False);
+}
+
+int GammaDisplay::CrtcCount() const {
+    std::lock_guard<std::mutex> g(impl_->lock);
+    return static_cast<int>(impl_->crtcs.size());
+}
+
+bool RestoreIdentityOn(const std::string& displayName) {
+    Display* dpy = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    if (!dpy) return false;
+    int ev = 0, err = 0;
+    bool ok = XRRQueryExtension(dpy, &ev, &err);
+    if (ok) {
+        LoadInto(dpy, ReadCrtcs(dpy), IdentityRamp());
+        XSync(dpy, False);
+    }
+    XCloseDisplay(dpy);
+    return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+// Loads gamma ramps into every CRTC of an X screen through XRandR, on a
+// connection of its own so that worker threads can load ramps while the UI
+// thread waits for events. CRTCs that appear later (a monitor plugged in)
+// get the current ramp as soon as their RandR event is processed.
+#include "platform/GammaRamp.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class GammaDisplay {
+public:
+    // Opens `displayName` (empty: $DISPLAY). Check Ok() afterwards.
+    explicit GammaDisplay(const std::string& displayName = std::string());
+    ~GammaDisplay();
+    GammaDisplay(const GammaDisplay&) = delete;
+    GammaDisplay& operator=(const GammaDisplay&) = delete;
+
+    bool Ok() const;
+    // Loads the ramp into every CRTC, resampled to each CRTC's gamma size.
+    // Safe from any thread. A CRTC that refuses the ramp is skipped.
+    void Load(const GammaRamp& ramp);
+    // Waits until the server has processed every load so far.
+    void Sync();
+    // The connection's descriptor, for the UI loop to watch.
+    int EventFd() const;
+    // Handles pending RandR events: re-reads the CRTCs and loads the last
+    // ramp into all of them.
+    void ProcessEvents();
+    // Number of CRTCs that accept gamma ramps.
+    int CrtcCount() const;
+    // Loads the identity ramp, waits for the server, and ignores every later
+    // Load: at exit no worker thread can tint the screen again.
+    void SealWithIdentity();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Loads the identity ramp through a fresh connection to `displayName`; used
+// when the program's own connection is gone. False when nothing was reached.
+bool RestoreIdentityOn(const std::string& displayName);
+
+// Resamples a 256-entry channel to `size` entries (linear interpolation).
+void ResampleChannel(const uint16_t in[256], uint16_t* out, int size);
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// A display gamma ramp: 256 output intensities (0..65535) per channel.
+#include <cstdint>
+
+namespace platform {
+
+struct GammaRamp {
+    uint16_t red[256];
+    uint16_t green[256];
+    uint16_t blue[256];
+};
+
+// Entry i = i * 257 in every channel.
+const GammaRamp& IdentityRamp();
+
+}  // namespace platform

@@ -1,0 +1,221 @@
+#include "app/AppState.h"
+#include "app/Clock.h"
+#include "app/ColourEngine.h"
+#include "tests/app/ConfigFixture.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// 2026-06-01 00:00 UTC; the tests run with TZ=UTC.
+constexpr std::time_t kDay = 1780272000;
+
+void SetTime(int hour, int minute) {
+    const std::time_t t = kDay + hour * 3600 + minute * 60;
+    SetClockSource([t] { return t; });
+}
+
+bool SameRamp(const GammaRamp& a, const GammaRamp& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+class ColourEngine : public ConfigFixture {
+protected:
+    void SetUp() override {
+        ConfigFixture::SetUp();
+        setenv("TZ", "UTC", 1);
+        tzset();
+        CreateKey();
+        BuildColourTables(TableHalf::ActiveTable);
+        BuildColourTables(TableHalf::ColourTables);
+        AppState& app = App();
+        app.strength = 0;
+        app.intelligentMode = false;
+        app.rampReady = true;
+        app.colour = app.userColour = 1;
+        app.sleepDimActive = false;
+        SetRampOutput([this](const GammaRamp& r) { loaded_.push_back(r); });
+        SetTime(14, 0);
+    }
+    void TearDown() override {
+        SetRampOutput(nullptr);
+        SetClockSource(nullptr);
+    }
+    std::vector<GammaRamp> loaded_;
+};
+
+}  // namespace
+
+TEST(ColourTables, KnownEntries) {
+    BuildColourTables(TableHalf::ColourTables);
+    struct Case {
+        int colour, level;
+        uint16_t red255, green255, blue255;
+    } cases[] = {
+        {1, 100, 58981, 49151, 32767},
+        {5, 50, 49151, 49151, 49151},
+        {4, 20, 65535, 65535, 58981},
+        {2, 100, 65535, 32767, 32767},
+        {3, 100, 32767, 65535, 32767},
+    };
+    for (const Case& c : cases) {
+        const GammaRamp& r = ColourTableRamp(c.colour, c.level);
+        EXPECT_EQ(r.red[255], c.red255) << c.colour << "@" << c.level;
+        EXPECT_EQ(r.green[255], c.green255) << c.colour << "@" << c.level;
+        EXPECT_EQ(r.blue[255], c.blue255) << c.colour << "@" << c.level;
+    }
+    // Factor 1 copies the identity entries exactly, also in the middle.
+    EXPECT_EQ(ColourTableRamp(4, 20).red[128], 128 * 257);
+    for (int c = 1; c <= 5; ++c) EXPECT_TRUE(SameRamp(ColourTableRamp(c, 0), platform::IdentityRamp())) << c;
+}
+
+TEST(ColourTables, OutOfRangeIndexesStayInsideTheTables) {
+    BuildColourTables(TableHalf::ColourTables);
+    EXPECT_TRUE(SameRamp(ColourTableRamp(7, 150), ColourTableRamp(1, 100)));
+    EXPECT_TRUE(SameRamp(ColourTableRamp(0, -5), ColourTableRamp(1, 0)));
+}
+
+TEST(IntelligentSchedule, LevelsThroughTheDay) {
+    struct Case {
+        int h, m, level;
+    } cases[] = {{0, 0, 100}, {1, 30, 95}, {3, 0, 90}, {4, 0, 78}, {7, 0, 40}, {12, 0, 20},
+                 {12, 30, 21}, {13, 0, 23}, {14, 0, 26}, {18, 0, 40}, {19, 0, 50}, {21, 0, 70}, {23, 59, 99}};
+    for (const Case& c : cases) EXPECT_EQ(ScheduledLevel(c.h, c.m), c.level) << c.h << ":" << c.m;
+}
+
+TEST(SleepAid, FactorByTimeOfDay) {
+    struct Case {
+        int h, m;
+        bool dims;
+        double factor;
+    } cases[] = {{20, 0, true, 1.0}, {22, 0, true, 0.9}, {23, 59, true, 0.8 + (1 - 0.8) * (1 - 239.0 / 240)},
+                 {0, 0, true, 0.8}, {4, 59, true, 0.8}, {5, 0, true, 0.85}, {7, 59, true, 1 - (1 - 0.8) * (1 - 239.0 / 240)},
+                 {8, 0, false, 0}, {14, 0, false, 0}, {19, 59, false, 0}};
+    for (const Case& c : cases) {
+        double f = -1;
+        EXPECT_EQ(SleepAidFactor(c.h, c.m, f), c.dims) << c.h << ":" << c.m;
+        if (c.dims) {
+            EXPECT_NEAR(f, c.factor, 1e-12) << c.h << ":" << c.m;
+        }
+    }
+}
+
+TEST_F(ColourEngine, ManualStrengthLoadsActiveTableAndStoresPos) {
+    App().strength = 40;
+    ApplyStrength();
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(40)));
+    EXPECT_EQ(LoadConfigValue("pos", -1), 40);
+}
+
+TEST_F(ColourEngine, IntelligentModeUsesTheScheduleWhateverTheStrength) {
+    SaveConfigValue("Intelligence", 1);
+    App().intelligentMode = true;
+    App().strength = 77;
+    SetTime(12, 30);
+    ApplyStrength();
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(21)));
+    EXPECT_EQ(LoadConfigValue("pos", -1), 21);
+}
+
+TEST_F(ColourEngine, IntelligentFlagWithoutStoredValueStaysManual) {
+    App().intelligentMode = true;  // "Intelligence" is not stored as 1
+    App().strength = 30;
+    ApplyStrength();
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(30)));
+}
+
+TEST_F(ColourEngine, SleepAidDimsGreenAtNight) {
+    SaveConfigValue("sleephelper", 1);
+    App().strength = 100;
+    SetTime(22, 0);
+    ApplyStrength();
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_EQ(loaded_[0].green[255], 44235);
+    EXPECT_EQ(loaded_[0].red[255], 58981);
+    EXPECT_EQ(loaded_[0].blue[255], 32767);
+    EXPECT_TRUE(SleepDimActive());
+
+    loaded_.clear();
+    SetTime(14, 0);
+    ApplyStrength();
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(100)));
+    EXPECT_FALSE(SleepDimActive());
+}
+
+TEST_F(ColourEngine, SleepAidAtEightPmCountsAsDimmingWithoutChange) {
+    SaveConfigValue("sleephelper", 1);
+    App().strength = 50;
+    SetTime(20, 0);
+    ApplyStrength();
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(50)));
+    EXPECT_TRUE(SleepDimActive());
+}
+
+TEST_F(ColourEngine, RampNotReadySavesPosButLoadsNothing) {
+    App().rampReady = false;
+    App().strength = 60;
+    ApplyStrength();
+    EXPECT_TRUE(loaded_.empty());
+    EXPECT_EQ(LoadConfigValue("pos", -1), 60);
+}
+
+TEST_F(ColourEngine, NegativeStrengthDoesNothing) {
+    App().strength = -3;
+    ApplyStrength();
+    EXPECT_TRUE(loaded_.empty());
+    EXPECT_EQ(LoadConfigValue("pos", -1), -1);
+}
+
+TEST_F(ColourEngine, StoredValuesOutOfRangeNeverIndexPastATable) {
+    App().strength = 150;
+    App().colour = 9;
+    ApplyStrength();
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(100)));
+    loaded_.clear();
+    SaveConfigValue("sleephelper", 1);
+    SetTime(22, 0);
+    ApplyStrengthStep();
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_EQ(loaded_[0].green[255], static_cast<uint16_t>(ColourTableRamp(1, 100).green[255] * 0.9));
+}
+
+TEST_F(ColourEngine, StepIgnoresRampReadyAndDoesNothingAtZero) {
+    App().strength = 0;
+    ApplyStrengthStep();
+    EXPECT_TRUE(loaded_.empty());
+    App().rampReady = false;
+    App().strength = 12;
+    ApplyStrengthStep();
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(12)));
+    EXPECT_EQ(LoadConfigValue("pos", -1), -1);  // a step never stores "pos"
+}
+
+TEST_F(ColourEngine, SelectColourSwitchesTheActiveTableAndStoresIt) {
+    SelectColour(3);
+    EXPECT_TRUE(SameRamp(ActiveTableRamp(70), ColourTableRamp(3, 70)));
+    EXPECT_EQ(App().colour, 3);
+    EXPECT_EQ(App().userColour, 3);
+    EXPECT_EQ(LoadConfigValue("hycolor", -1), 3);
+}
+
+TEST_F(ColourEngine, SetSleepAidStoresAndBlocksLoadsUntilResync) {
+    SetSleepAid(true);
+    EXPECT_FALSE(App().rampReady);
+    EXPECT_TRUE(SleepDimActive());
+    EXPECT_EQ(LoadConfigValue("sleephelper", -1), 1);
+    SetSleepAid(false);
+    EXPECT_EQ(LoadConfigValue("sleephelper", -1), 0);
+    EXPECT_FALSE(SleepDimActive());
+}
+
+TEST_F(ColourEngine, ResetLoadsIdentity) {
+    ResetDisplayRamp();
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_TRUE(SameRamp(loaded_[0], platform::IdentityRamp()));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Points the settings store at a private folder; the settings file exists
+// only when a test creates it.
+#include "app/ConfigStore.h"
+#include "platform/Paths.h"
+#include "tests/support/ChildProcess.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+class ConfigFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir_.Path().empty());
+        setenv("XDG_CONFIG_HOME", dir_.Path().c_str(), 1);
+    }
+    void CreateKey(const std::string& content = std::string()) {
+        ASSERT_TRUE(CreateConfigKey());
+        std::ofstream(platform::SettingsFilePath(), std::ios::trunc) << content;
+    }
+    std::string FileText() const {
+        std::ifstream in(platform::SettingsFilePath());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    testsupport::TempDir dir_;
+};

@@ -1,0 +1,90 @@
+// The XRandR back-end on a real Xvfb: what is loaded is what the CRTC holds.
+#include "app/AppState.h"
+#include "app/ColourEngine.h"
+#include "platform/GammaDisplay.h"
+#include "platform/XErrors.h"
+#include "tests/app/ConfigFixture.h"
+#include "tests/support/CrtcGamma.h"
+#include "tests/support/XvfbServer.h"
+
+using testsupport::CrtcGamma;
+using testsupport::ReadCrtcGamma;
+
+TEST(GammaResample, KeepsEndsAndShape) {
+    const GammaRamp& id = platform::IdentityRamp();
+    uint16_t out[1024];
+    platform::ResampleChannel(id.red, out, 1024);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1023], 65535);
+    for (int i = 1; i < 1024; ++i) ASSERT_LE(out[i - 1], out[i]);
+    uint16_t small[16];
+    platform::ResampleChannel(id.red, small, 16);
+    EXPECT_EQ(small[0], 0);
+    EXPECT_EQ(small[15], 65535);
+    EXPECT_EQ(small[5], 5 * 17 * 257);
+}
+
+class GammaOnXvfb : public ConfigFixture {
+protected:
+    void SetUp() override {
+        ConfigFixture::SetUp();
+        ASSERT_TRUE(x_.Ok());
+        platform::InstallXErrorHandlers();
+        CreateKey();
+        BuildColourTables(TableHalf::ActiveTable);
+        BuildColourTables(TableHalf::ColourTables);
+    }
+    testsupport::XvfbServer x_;
+};
+
+TEST_F(GammaOnXvfb, StrengthChangeReachesTheCrtc) {
+    platform::GammaDisplay gamma(x_.Name());
+    ASSERT_TRUE(gamma.Ok());
+    ASSERT_GE(gamma.CrtcCount(), 1);
+    SetRampOutput([&](const GammaRamp& r) { gamma.Load(r); });
+    App().intelligentMode = false;
+    App().rampReady = true;
+    App().strength = 100;
+    ApplyStrength();
+    gamma.Sync();
+    CrtcGamma g;
+    ASSERT_TRUE(ReadCrtcGamma(x_.Name(), g));
+    ASSERT_EQ(g.red.size(), 256u);  // Xvfb's CRTC takes 256 entries: no resampling
+    EXPECT_EQ(g.red[255], 58981);
+    EXPECT_EQ(g.green[255], 49151);
+    EXPECT_EQ(g.blue[255], 32767);
+
+    App().strength = 0;
+    ApplyStrength();
+    gamma.Sync();
+    ASSERT_TRUE(ReadCrtcGamma(x_.Name(), g));
+    EXPECT_TRUE(g.IsIdentity());
+    SetRampOutput(nullptr);
+}
+
+TEST_F(GammaOnXvfb, SealLeavesIdentityAndIgnoresLaterLoads) {
+    platform::GammaDisplay gamma(x_.Name());
+    ASSERT_TRUE(gamma.Ok());
+    gamma.Load(ColourTableRamp(5, 80));
+    gamma.SealWithIdentity();
+    gamma.Load(ColourTableRamp(5, 80));
+    gamma.Sync();
+    CrtcGamma g;
+    ASSERT_TRUE(ReadCrtcGamma(x_.Name(), g));
+    EXPECT_TRUE(g.IsIdentity());
+}
+
+TEST_F(GammaOnXvfb, RestoreThroughAFreshConnection) {
+    {
+        platform::GammaDisplay gamma(x_.Name());
+        gamma.Load(ColourTableRamp(2, 90));
+        gamma.Sync();
+    }
+    CrtcGamma g;
+    ASSERT_TRUE(ReadCrtcGamma(x_.Name(), g));
+    EXPECT_FALSE(g.IsIdentity());  // a gamma ramp outlives the client that set it
+    EXPECT_TRUE(platform::RestoreIdentityOn(x_.Name()));
+    ASSERT_TRUE(ReadCrtcGamma(x_.Name(), g));
+    EXPECT_TRUE(g.IsIdentity());
+    EXPECT_FALSE(platform::RestoreIdentityOn(":4999"));
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Runs the real tavolen binary on a private Xvfb with its own settings and
+// runtime folders.
+#include "tests/support/ChildProcess.h"
+#include "tests/support/CrtcGamma.h"
+#include "tests/support/XvfbServer.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+
+class ProgramFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x_.Ok());
+        ASSERT_FALSE(home_.Path().empty());
+        config_ = home_.Path() + "/config";
+        runtime_ = home_.Path() + "/runtime";
+        mkdir(config_.c_str(), 0700);
+        mkdir(runtime_.c_str(), 0700);
+    }
+
+    // The settings file with the given lines ("pos=dword:40\n...").
+    void WriteSettings(const std::string& text) {
+        mkdir((config_ + "/tavolen").c_str(), 0700);
+        std::ofstream(config_ + "/tavolen/config", std::ios::trunc) << text;
+    }
+
+    std::map<std::string, std::string> Environment() const {
+        return {{"DISPLAY", x_.Name()},
+                {"XDG_CONFIG_HOME", config_},
+                {"XDG_RUNTIME_DIR", runtime_},
+                {"XDG_DATA_HOME", home_.Path() + "/data"},
+                {"XDG_CACHE_HOME", home_.Path() + "/cache"},
+                {"HOME", home_.Path()},
+                {"TZ", "UTC"},
+                {"TAVOLEN_STATS_URL", ""},
+                {"TAVOLEN_CONTENT_URL", "http://127.0.0.1:9"},
+                {"LANG", "C.UTF-8"}};
+    }
+
+    std::unique_ptr<testsupport::ChildProcess> Start(const std::vector<std::string>& args = {},
+                                                     std::map<std::string, std::string> extra = {}) {
+        auto env = Environment();
+        for (auto& [k, v] : extra) env[k] = v;
+        return std::make_unique<testsupport::ChildProcess>(TAVOLEN_BINARY, args, env);
+    }
+
+    testsupport::CrtcGamma Gamma() {
+        testsupport::CrtcGamma g;
+        EXPECT_TRUE(testsupport::ReadCrtcGamma(x_.Name(), g));
+        return g;
+    }
+
+    bool WaitForGreen255(uint16_t value, int timeoutMs) {
+        return testsupport::WaitFor(
+            [&] {
+                testsupport::CrtcGamma g;
+                return testsupport::ReadCrtcGamma(x_.Name(), g) && g.green.size() == 256 && g.green[255] == value;
+            },
+            timeoutMs);
+    }
+
+    bool WaitForIdentity(int timeoutMs) {
+        return testsupport::WaitFor(
+            [&] {
+                testsupport::CrtcGamma g;
+                return testsupport::ReadCrtcGamma(x_.Name(), g) && g.IsIdentity();
+            },
+            timeoutMs);
+    }
+
+    testsupport::XvfbServer x_;
+    testsupport::TempDir home_;
+    std::string config_, runtime_;
+};

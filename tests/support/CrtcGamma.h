@@ -1,0 +1,17 @@
+#pragma once
+// Reads back what a display's first CRTC really has loaded, for tests.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct CrtcGamma {
+    std::vector<uint16_t> red, green, blue;
+    bool IsIdentity() const;
+};
+
+// False when the display or a gamma-capable CRTC cannot be reached.
+bool ReadCrtcGamma(const std::string& display, CrtcGamma& out, int crtcIndex = 0);
+
+}  // namespace testsupport
