@@ -125,6 +125,18 @@ void WriteValue(const char* name, const std::string& typed) {
     std::string text;
     if (!ReadWhole(path, text)) return;  // a missing key is never created here
 
+    // Rewriting an unchanged value would only cost a sync of the disk (the
+    // periodic strength resynchronisation stores the same "pos" twice a second).
+    std::string oldType, oldValue;
+    if (Lookup(text, name, oldType, oldValue) && oldType + ":" + oldValue == typed) {
+        size_t count = 0;
+        for (std::string_view line : Lines(text)) {
+            Entry e;
+            if (ParseLine(line, e) && e.name == name) ++count;
+        }
+        if (count == 1) return;
+    }
+
     std::string out;
     out.reserve(text.size() + 64);
     bool replaced = false;

@@ -1,0 +1,144 @@
+#include "online/HttpFetch.h"
+
+#include "online/Utf8.h"
+#include "platform/Paths.h"
+
+#include <atomic>
+#include <cerrno>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr long kConnectTimeoutMs = 10000;
+constexpr long kTotalTimeoutMs = 60000;
+
+// Plain atomics: still valid while detached fetches run during process exit.
+std::atomic<long> gConnectTimeoutMs{kConnectTimeoutMs};
+std::atomic<long> gTotalTimeoutMs{kTotalTimeoutMs};
+
+struct CurlEasyDeleter {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct CurlListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
+
+class ReplyFile {
+public:
+    ReplyFile() = default;
+    ~ReplyFile() {
+        if (fd_ >= 0) close(fd_);  // also drops the lock
+    }
+    ReplyFile(const ReplyFile&) = delete;
+    ReplyFile& operator=(const ReplyFile&) = delete;
+
+    // Creates or opens the file, takes the lock, then truncates: truncating
+    // first would wipe the bytes of a fetch that still holds the file.
+    bool Open(const std::string& path) {
+        if (path.empty()) return false;
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0) return false;
+        return flock(fd_, LOCK_EX | LOCK_NB) == 0 && ftruncate(fd_, 0) == 0;
+    }
+    bool Write(const char* data, size_t size) {
+        while (size > 0) {
+            ssize_t n = write(fd_, data, size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct Sink {
+    std::string* reply = nullptr;
+    ReplyFile* file = nullptr;
+    size_t received = 0;
+};
+
+size_t OnData(char* data, size_t, size_t size, void* context) {
+    auto* sink = static_cast<Sink*>(context);
+    // Returning anything but `size` makes curl end the transfer as failed.
+    if (sink->received + size > kMaxReplyBytes) return 0;
+    if (sink->file && !sink->file->Write(data, size)) return 0;
+    try {
+        sink->reply->append(data, size);
+    } catch (...) {
+        return 0;
+    }
+    sink->received += size;
+    return size;
+}
+
+bool CurlReady() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+bool Transfer(const std::string& url, Sink& sink, long* httpStatus = nullptr) {
+    if (httpStatus) *httpStatus = 0;
+    if (!CurlReady()) return false;
+    CurlEasy easy(curl_easy_init());
+    if (!easy) return false;
+    CurlList headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+    if (!headers) return false;
+    CURL* h = easy.get();
+    // A proxy is taken from the environment by curl itself when none is set here.
+    bool ok = curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, gConnectTimeoutMs.load()) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, gTotalTimeoutMs.load()) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnData) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink) == CURLE_OK;
+    ok = ok && curl_easy_perform(h) == CURLE_OK;
+    if (httpStatus && curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, httpStatus) != CURLE_OK) *httpStatus = 0;
+    return ok;
+}
+
+}  // namespace
+
+bool FetchToFile(const std::string& url, const std::string& path, std::string& reply) {
+    ReplyFile file;
+    if (!file.Open(path)) return false;
+    Sink sink{&reply, &file, 0};
+    return Transfer(url, sink);
+}
+
+bool FetchText(const std::string& url, std::u16string& text, long* httpStatus) {
+    // Decoded as a whole: a character split between two network reads must
+    // not turn into replacement characters.
+    std::string bytes;
+    Sink sink{&bytes, nullptr, 0};
+    bool ok = Transfer(url, sink, httpStatus);
+    text += Utf8ToUtf16(bytes);
+    return ok;
+}
+
+std::string ReplyFilePath(std::string_view name) {
+    std::string dir = platform::TempDir();
+    if (dir.empty()) return {};
+    return dir.append(name);
+}
+
+void SetFetchTimeoutsForTesting(long connectMs, long totalMs) {
+    gConnectTimeoutMs = connectMs > 0 ? connectMs : kConnectTimeoutMs;
+    gTotalTimeoutMs = totalMs > 0 ? totalMs : kTotalTimeoutMs;
+}

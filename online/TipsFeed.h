@@ -1,0 +1,35 @@
+#pragma once
+// The eye-care tip of the health page: each click on the health tab shows a
+// random tip (built-in until a download brought one) and then downloads the
+// current list from the content server for the next click.
+#include "online/Sink.h"
+#include "online/TipsTable.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr size_t kTipLineUnits = 28;
+
+// Receives the wrapped tip text for the health page's text control.
+void SetTipSink(Sink<std::u16string>::Receiver receiver);
+
+// Lines of kTipLineUnits units, each followed by CR LF, for k = 0 up to and
+// including length / kTipLineUnits: a tip of exactly 56 units ends with an
+// empty line.
+std::u16string WrapTip(std::u16string_view tip);
+// Tip number r: of the online table when it holds any, else built-in r % 18.
+std::u16string ChooseTip(unsigned r);
+// Seeds the C generator with the millisecond tick, draws r, wraps
+// ChooseTip(r), hands it to the sink and returns it.
+std::u16string PickTip();
+
+// One tip per carriage return; text after the last one is not a tip; line
+// feeds are dropped. Stops after TipsTable::kMaxTips tips.
+std::vector<std::u16string> SplitTips(std::u16string_view reply);
+// Thread body: downloads the list and replaces the online table with it; a
+// failed or empty download, or an error page, leaves the table empty.
+void TipsFetchThread();
+// TipsFetchThread on its own thread; nothing when TAVOLEN_CONTENT_URL is set
+// to an empty text.
+void StartTipsFetch();

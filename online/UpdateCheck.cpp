@@ -1,0 +1,111 @@
+#include "online/UpdateCheck.h"
+
+#include "app/AppState.h"
+#include "online/DetachedThread.h"
+#include "online/Guid.h"
+#include "online/HttpFetch.h"
+#include "online/JsonReply.h"
+#include "online/PercentDecode.h"
+#include "online/ServerConfig.h"
+#include "online/Utf8.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+Sink<UpdateOffer>& OfferSink() {
+    // Never destroyed: a detached check may still deliver during exit.
+    static auto* sink = new Sink<UpdateOffer>;
+    return *sink;
+}
+
+// jsoncpp's string conversion for the types it converts; false otherwise.
+bool MemberText(const Json::Value& root, const char* name, std::string& out) {
+    const Json::Value& v = root[name];
+    if (v.isNull() || v.isString() || v.isBool()) {
+        out = v.asString();
+        return true;
+    }
+    return false;
+}
+
+// At most one more byte than a reply may have, so an oversized file cannot
+// pass for a good one.
+bool ReadReplyFile(const std::string& path, std::string& out) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[16384];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+        if (out.size() > kMaxReplyBytes) {
+            ok = false;
+            break;
+        }
+    }
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+void SetUpdateOfferSink(Sink<UpdateOffer>::Receiver receiver) { OfferSink().Set(std::move(receiver)); }
+
+std::string UpdateCheckUrl(int languageId, const std::string& rd) {
+    const char* path = languageId == kLanguageChinesePrc ? "/pc/lastVersion?rd=" : "/pc/lastVersionEng?rd=";
+    return ContentBaseUrl() + path + rd;
+}
+
+double LeadingNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    if (i < text.size() && text[i] == '+') ++i;
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    (void)end;
+    return ec == std::errc() ? value : 0.0;
+}
+
+UpdateOffer EvaluateUpdateReply(std::string_view json) {
+    UpdateOffer result;
+    Json::Value root;
+    if (!ParseJsonReply(json, root) || !root.isObject()) return result;
+    std::string version, desc, url;
+    if (!MemberText(root, "newVersion", version) || !MemberText(root, "newVersionDesc", desc) ||
+        !MemberText(root, "newVersionUrl", url))
+        return result;
+    if (!(LeadingNumber(version) > kProgramVersion)) return result;
+    result.offer = true;
+    result.text = PercentDecode(Utf8ToUtf16(desc));
+    result.url = url;
+    return result;
+}
+
+UpdateOffer ShowUpdateOffer(const std::string& filePath) {
+    std::string json;
+    if (!ReadReplyFile(filePath, json)) return {};
+    UpdateOffer offer = EvaluateUpdateReply(json);
+    if (offer.offer) OfferSink().Deliver(offer);
+    return offer;
+}
+
+void UpdateCheckThread() {
+    if (ContentBaseUrl().empty()) return;
+    const std::string file = ReplyFilePath("update.json");
+    std::string reply;
+    // The decision reads the reply back from its file.
+    FetchToFile(UpdateCheckUrl(App().systemLanguageId, NewGuidString()), file, reply);
+    if (!file.empty()) ShowUpdateOffer(file);
+}
+
+void StartUpdateCheck() {
+    if (ContentBaseUrl().empty()) return;
+    StartDetached(UpdateCheckThread);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The update offer: once per start a worker asks the content server for the
+// newest version; when it is greater than ours the user is offered the
+// download page. Nothing is downloaded or remembered.
+#include "online/Sink.h"
+
+#include <string>
+#include <string_view>
+
+inline constexpr double kProgramVersion = 3.1;
+inline constexpr const char16_t* kUpdateCaption = u"版本更新";
+inline constexpr int kLanguageChinesePrc = 2052;
+
+struct UpdateOffer {
+    bool offer = false;
+    std::u16string text;  // the decoded announcement, the message box text
+    std::string url;      // the download page; open only through OpenWebAddress
+};
+
+// Receives each offer (offer == true only); the application shows the yes/no
+// box captioned kUpdateCaption. Without a receiver offers are dropped.
+void SetUpdateOfferSink(Sink<UpdateOffer>::Receiver receiver);
+
+// The request for a system language id and an "rd" text.
+std::string UpdateCheckUrl(int languageId, const std::string& rd);
+// The leading decimal number of a version text, as strtod reads it in the C
+// locale but without hexadecimal forms: "3.2" -> 3.2, "3.1.5" -> 3.1,
+// "abc" -> 0.
+double LeadingNumber(std::string_view text);
+// The decision for a reply document: an offer when it is a JSON object whose
+// "newVersion" reads greater than kProgramVersion. The three members must be
+// strings (null and booleans read as text too); any other type means no offer.
+UpdateOffer EvaluateUpdateReply(std::string_view json);
+// Reads the reply file, decides and hands an offer to the sink. Returns the
+// decision; a missing or unreadable file is no offer.
+UpdateOffer ShowUpdateOffer(const std::string& filePath);
+
+// Thread body: fetches "update.json" for the system language in AppState
+// and calls ShowUpdateOffer with it.
+void UpdateCheckThread();
+// UpdateCheckThread on its own thread; nothing when TAVOLEN_CONTENT_URL is
+// set to an empty text.
+void StartUpdateCheck();

@@ -1,0 +1,42 @@
+#include "online/WebAddress.h"
+
+#include <cerrno>
+#include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+bool IsWebAddress(const std::string& url) {
+    size_t rest;
+    if (strncasecmp(url.c_str(), "http://", 7) == 0)
+        rest = 7;
+    else if (strncasecmp(url.c_str(), "https://", 8) == 0)
+        rest = 8;
+    else
+        return false;
+    if (rest >= url.size() || url[rest] == '/') return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+bool OpenWebAddress(const std::string& url) {
+    if (!IsWebAddress(url)) return false;
+    char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    // Two forks, so that the opener is nobody's child here and never lingers
+    // as a zombie; the middle process is reaped at once.
+    pid_t middle = fork();
+    if (middle < 0) return false;
+    if (middle == 0) {
+        pid_t opener = fork();
+        if (opener == 0) {
+            execvp(argv[0], argv);
+            _exit(127);
+        }
+        _exit(opener < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (waitpid(middle, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

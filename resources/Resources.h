@@ -1,0 +1,20 @@
+#pragma once
+// Files linked into the program at build time, looked up by type and id:
+// "ZIPRES" 105 (the skin archive), "MP3" 107-111 (exercise recordings),
+// "ICON" 101 and 103 (one PNG per size), "MENU" 104 (the tray menu).
+#include <cstddef>
+
+namespace res {
+
+struct ResourceBytes {
+    const unsigned char* data;
+    size_t size;
+};
+
+// {nullptr, 0} when absent. The type compares without ASCII case; for
+// "ICON" the largest size is returned.
+ResourceBytes FindResource(const char* type, int id);
+// The PNG of icon `id` at exactly `size` pixels, {nullptr, 0} when absent.
+ResourceBytes FindIcon(int id, int size);
+
+}  // namespace res

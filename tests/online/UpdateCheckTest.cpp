@@ -1,0 +1,124 @@
+// The update offer: which versions offer, how the announcement is decoded,
+// which replies are ignored, and the whole check against a local server.
+#include "app/AppState.h"
+#include "online/PercentDecode.h"
+#include "online/UpdateCheck.h"
+#include "tests/online/OnlineFixture.h"
+
+#include <regex>
+
+namespace {
+
+std::string Document(const std::string& version, const std::string& desc = "%E6%96%B0%E7%89%88",
+                     const std::string& url = "http://dl.tavolen.example/setup") {
+    return R"({"newVersion":")" + version + R"(","newVersionDesc":")" + desc + R"(","newVersionUrl":")" + url + R"("})";
+}
+
+TEST(UpdateDecision, OnlyANewerLeadingNumberOffers) {
+    const std::pair<const char*, bool> cases[] = {
+        {"3.2", true},  {"3.11", true},  {"4", true},    {" 3.2", true},  {"+3.5", true},  {"3.2beta", true},
+        {"3.1", false}, {"3.10", false}, {"3.1.9", false}, {"3.1.5", false}, {"abc", false}, {"", false},
+        {"-4", false},  {"v3.2", false}, {"0x10", false},
+    };
+    for (const auto& [version, offer] : cases) {
+        const UpdateOffer o = EvaluateUpdateReply(Document(version));
+        EXPECT_EQ(o.offer, offer) << version;
+        if (offer) {
+            EXPECT_EQ(o.text, u"新版");
+            EXPECT_EQ(o.url, "http://dl.tavolen.example/setup");
+        }
+    }
+    EXPECT_DOUBLE_EQ(LeadingNumber("3.1.5"), 3.1);
+}
+
+TEST(UpdateDecision, RepliesThatAreNotThreeTextsOfferNothing) {
+    const char* const cases[] = {
+        R"({"newVersion":3.2,"newVersionDesc":"x","newVersionUrl":"http://a"})",
+        R"({"newVersion":"3.2","newVersionDesc":{"t":"x"},"newVersionUrl":"http://a"})",
+        R"({"newVersion":"3.2","newVersionDesc":"x","newVersionUrl":["http://a"]})",
+        R"([{"newVersion":"3.2"}])",
+        R"({"newVersion":true})",
+        "<html>404</html>",
+        "",
+    };
+    for (const char* reply : cases) EXPECT_FALSE(EvaluateUpdateReply(reply).offer) << reply;
+
+    // Missing members read as empty texts.
+    const UpdateOffer bare = EvaluateUpdateReply(R"({"newVersion":"3.2"})");
+    EXPECT_TRUE(bare.offer);
+    EXPECT_TRUE(bare.text.empty());
+    EXPECT_TRUE(bare.url.empty());
+}
+
+TEST(PercentDecode, EscapesBecomeUtf8BytesAndTheRestStays) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"%E6%96%B0%E7%89%88", u"新版"},
+        {u"100%", u"100%"},
+        {u"a+b%20c", u"a+b c"},
+        {u"%41%4a%4A", u"AJJ"},
+        {u"%4", u"%4"},
+        {u"%G1%1", u"%G1%1"},
+        {u"%%41", u"%A"},
+        {u"%FF", u"\uFFFD"},
+        {u"新%E7%89%88本", u"新版本"},
+        {u"", u""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(PercentDecode(in), out);
+}
+
+class UpdateCheckTest : public OnlineFixture {
+protected:
+    void SetUp() override {
+        OnlineFixture::SetUp();
+        SetUpdateOfferSink([this](const UpdateOffer& o) { offers_.push_back(o); });
+    }
+    void TearDown() override {
+        SetUpdateOfferSink({});
+        App().systemLanguageId = 1033;
+        OnlineFixture::TearDown();
+    }
+    std::vector<UpdateOffer> offers_;  // filled on this thread: the check runs synchronously here
+};
+
+TEST_F(UpdateCheckTest, ChineseSystemAsksLastVersionAndIsOffered) {
+    App().systemLanguageId = 2052;
+    Reply(200, Document("3.2"));
+    UpdateCheckThread();
+    ASSERT_EQ(server_.RequestCount(), 1u);
+    const std::string target = server_.Requests()[0].target;
+    EXPECT_TRUE(std::regex_match(target, std::regex("/pc/lastVersion\\?rd=[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}")))
+        << target;
+    ASSERT_EQ(offers_.size(), 1u);
+    EXPECT_TRUE(offers_[0].offer);
+    EXPECT_EQ(offers_[0].text, u"新版");
+    EXPECT_EQ(offers_[0].url, "http://dl.tavolen.example/setup");
+    EXPECT_EQ(Read(TempFile("update.json")), Document("3.2"));
+}
+
+TEST_F(UpdateCheckTest, OtherLanguagesAskTheEnglishDocument) {
+    App().systemLanguageId = 1033;
+    Reply(200, Document("3.1"));
+    UpdateCheckThread();
+    ASSERT_EQ(server_.RequestCount(), 1u);
+    EXPECT_EQ(server_.Requests()[0].Path(), "/pc/lastVersionEng");
+    EXPECT_EQ(server_.Requests()[0].target.substr(0, 22), "/pc/lastVersionEng?rd=");
+    EXPECT_TRUE(offers_.empty());
+}
+
+TEST_F(UpdateCheckTest, NoServerNoOfferEvenWithAnOldReplyFile) {
+    std::ofstream(TempFile("update.json")) << Document("9.0");
+    setenv("TAVOLEN_CONTENT_URL", "http://127.0.0.1:1", 1);
+    UpdateCheckThread();
+    EXPECT_TRUE(offers_.empty());
+    EXPECT_FALSE(ShowUpdateOffer(TempFile("missing.json")).offer);
+}
+
+TEST_F(UpdateCheckTest, EmptyContentAddressAsksNothing) {
+    setenv("TAVOLEN_CONTENT_URL", "", 1);
+    Reply(200, Document("3.2"));
+    UpdateCheckThread();
+    EXPECT_EQ(server_.RequestCount(), 0u);
+    EXPECT_TRUE(offers_.empty());
+}
+
+}  // namespace

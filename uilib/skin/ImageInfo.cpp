@@ -1,0 +1,13 @@
+#include "uilib/skin/ImageInfo.h"
+
+#include <cairo.h>
+
+namespace UiLib {
+
+TImageInfo::~TImageInfo()
+{
+    if (bitmap)
+        cairo_surface_destroy(bitmap);
+}
+
+}  // namespace UiLib

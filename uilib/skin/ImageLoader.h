@@ -1,0 +1,28 @@
+#pragma once
+// Decoding skin images into premultiplied 32-bit bitmaps.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "uilib/skin/ImageInfo.h"
+
+namespace UiLib {
+
+// Loads `name` from the skin source (archive entry or file under the skin
+// root, else `name` as a path). With a non-empty `resourceType`, `name` is
+// the decimal id of a resource of that type. Null when nothing decodes. The
+// caller records resourceType and maskColor.
+std::unique_ptr<TImageInfo> LoadImageFile(const char16_t* name, const char16_t* resourceType, uint32_t maskColor);
+std::unique_ptr<TImageInfo> LoadImageResource(int id, const char16_t* resourceType, uint32_t maskColor);
+// Decodes PNG, JPEG, BMP, GIF (first frame), PSD, PIC or TGA bytes.
+std::unique_ptr<TImageInfo> DecodeImage(const unsigned char* bytes, size_t size, uint32_t maskColor);
+
+// Converts decoder pixels (R,G,B,A bytes) into premultiplied 0xAARRGGBB
+// words; a pixel equal to `maskColor` after conversion becomes 0. Returns
+// whether any pixel is not opaque afterwards.
+bool ConvertPixels(const unsigned char* rgba, int width, int height, uint32_t maskColor, uint32_t* dest, int destStridePixels);
+
+// The low 16 bits of the decimal number `text` starts with.
+int ParseResourceId(const char16_t* text);
+
+}  // namespace UiLib

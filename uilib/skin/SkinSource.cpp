@@ -1,0 +1,224 @@
+#include "uilib/skin/SkinSource.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#include "platform/Paths.h"
+#include "uilib/skin/FileBytes.h"
+#include "uilib/skin/SkinArchive.h"
+
+namespace UiLib {
+
+namespace {
+
+constexpr const char16_t* kErrorOpeningZip = u"Error opening zip file";
+constexpr const char16_t* kErrorNotInZip = u"Could not find ziped file";
+constexpr const char16_t* kErrorEmpty = u"File is empty";
+constexpr const char16_t* kErrorTooLarge = u"File too large";
+constexpr const char16_t* kErrorUnzip = u"Could not unzip file";
+constexpr const char16_t* kErrorOpeningFile = u"Error opening file";
+constexpr const char16_t* kErrorReading = u"Could not read file";
+
+// Reads entry `index` whole: every read until the reader reports the entry
+// exhausted, which also closes it so that the next read of the same entry
+// starts from its first byte again.
+bool ReadWholeEntry(CSkinArchive& archive, int index, std::vector<unsigned char>& out)
+{
+    size_t done = 0;
+    for (;;) {
+        uint32_t delivered = 0;
+        const ZRESULT rc = archive.ReadEntry(index, out.data() + done, uint32_t(out.size() - done), &delivered);
+        done += delivered;
+        if (rc == ZR_OK)
+            return done == out.size();
+        if (rc != ZR_MORE)
+            return false;
+    }
+}
+
+}  // namespace
+
+CSkinSource::CSkinSource() = default;
+CSkinSource::~CSkinSource() = default;
+
+CSkinSource& CSkinSource::Instance()
+{
+    static CSkinSource instance;
+    return instance;
+}
+
+void CSkinSource::SetSkinRoot(const char16_t* path)
+{
+    if (!path) {
+        m_skinRoot.Empty();
+        return;
+    }
+    m_skinRoot = path;
+    const char16_t last = m_skinRoot.GetAt(m_skinRoot.GetLength() - 1);
+    if (last != u'/' && last != u'\\')
+        m_skinRoot += u'/';
+}
+
+void CSkinSource::SetSkinArchive(const char16_t* name)
+{
+    if (name && m_archiveCached && m_archiveName == name)
+        return;
+    m_archive.reset();
+    m_archiveName = name;
+    m_archiveCached = true;
+    if (m_archiveName.IsEmpty())
+        return;
+    auto archive = std::make_unique<CSkinArchive>();
+    if (archive->OpenFile(DiskPath(m_archiveName.GetData(), true).c_str()) == ZR_OK)
+        m_archive = std::move(archive);
+}
+
+void CSkinSource::SetSkinArchiveMemory(const void* bytes, size_t size)
+{
+    if (m_archiveName == kMemoryArchiveName)
+        return;
+    m_archive.reset();
+    m_archiveName = kMemoryArchiveName;
+    m_archiveCached = true;
+    auto archive = std::make_unique<CSkinArchive>();
+    if (archive->OpenMemory(bytes, size) == ZR_OK)
+        m_archive = std::move(archive);
+}
+
+void CSkinSource::SetResourceFinder(ResourceFinder finder)
+{
+    m_finder = std::move(finder);
+}
+
+TResourceBytes CSkinSource::FindResource(const char* type, int id) const
+{
+    if (!m_finder || !type)
+        return {};
+    return m_finder(type, id);
+}
+
+bool CSkinSource::UseResourceArchive(int id)
+{
+    const TResourceBytes bytes = FindResource("ZIPRES", id);
+    if (!bytes.data || bytes.size == 0)
+        return false;
+    SetSkinArchiveMemory(bytes.data, bytes.size);
+    return true;
+}
+
+CUiString CSkinSource::GetModuleDirectory()
+{
+    const std::string path = platform::ExecutablePath();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return CUiString();
+    return CUiString::FromUtf8(std::string_view(path).substr(0, slash + 1));
+}
+
+// Skins name their files with Windows separators ("boolean\fcqo.png").
+std::string CSkinSource::DiskPath(const char16_t* name, bool underRoot) const
+{
+    std::string path = underRoot ? (m_skinRoot + name).ToUtf8() : CUiString(name).ToUtf8();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+CSkinSource::EntryRead CSkinSource::ReadArchiveEntry(const char16_t* name, std::vector<unsigned char>& out, size_t maxSize)
+{
+    out.clear();
+    CSkinArchive* archive = m_archive.get();
+    CSkinArchive temporary;
+    if (!m_archiveCached) {
+        if (temporary.OpenFile(DiskPath(m_archiveName.GetData(), true).c_str()) != ZR_OK)
+            return EntryRead::NoArchive;
+        archive = &temporary;
+    }
+    if (!archive)
+        return EntryRead::NoArchive;
+    int index = -1;
+    TZipEntryInfo info;
+    if (archive->FindEntry(name, true, &index, &info) != ZR_OK)
+        return EntryRead::NotFound;
+    if (info.uncompressedSize == 0)
+        return EntryRead::Empty;
+    if (info.uncompressedSize > maxSize)
+        return EntryRead::TooLarge;
+    try {
+        out.resize(info.uncompressedSize);
+    } catch (const std::bad_alloc&) {
+        return EntryRead::Failed;
+    }
+    if (!ReadWholeEntry(*archive, index, out)) {
+        out.clear();
+        return EntryRead::Failed;
+    }
+    return EntryRead::Ok;
+}
+
+bool CSkinSource::ReadSkinFile(const char16_t* name, std::vector<unsigned char>& out, const char16_t** error)
+{
+    const char16_t* message = nullptr;
+    if (!name) {
+        message = kErrorOpeningFile;
+    } else if (!m_archiveName.IsEmpty()) {
+        switch (ReadArchiveEntry(name, out, kMaxSkinFileSize)) {
+        case EntryRead::Ok: break;
+        case EntryRead::NoArchive: message = kErrorOpeningZip; break;
+        case EntryRead::NotFound: message = kErrorNotInZip; break;
+        case EntryRead::Empty: message = kErrorEmpty; break;
+        case EntryRead::TooLarge: message = kErrorTooLarge; break;
+        case EntryRead::Failed: message = kErrorUnzip; break;
+        }
+    } else {
+        switch (ReadFileBytes(DiskPath(name, true), out, kMaxSkinFileSize)) {
+        case FileReadResult::Ok: break;
+        case FileReadResult::OpenFailed: message = kErrorOpeningFile; break;
+        case FileReadResult::Empty: message = kErrorEmpty; break;
+        case FileReadResult::TooLarge: message = kErrorTooLarge; break;
+        case FileReadResult::ShortRead: message = kErrorReading; break;
+        }
+    }
+    if (error)
+        *error = message;
+    if (message)
+        out.clear();
+    return message == nullptr;
+}
+
+bool CSkinSource::ReadImageBytes(const char16_t* name, std::vector<unsigned char>& out)
+{
+    out.clear();
+    if (!name || !*name)
+        return false;
+    bool found;
+    if (!m_archiveName.IsEmpty())
+        found = ReadArchiveEntry(name, out, SIZE_MAX) == EntryRead::Ok;
+    else
+        found = ReadFileBytes(DiskPath(name, true), out, SIZE_MAX) == FileReadResult::Ok;
+    // A name the skin source does not know may still be a path of its own,
+    // absolute or relative to the current directory.
+    if (!found)
+        found = ReadFileBytes(DiskPath(name, false), out, SIZE_MAX) == FileReadResult::Ok;
+    return found;
+}
+
+bool CSkinSource::ReadResourceBytes(const char16_t* type, int id, std::vector<unsigned char>& out) const
+{
+    out.clear();
+    const TResourceBytes bytes = FindResource(CUiString(type).ToUtf8().c_str(), id);
+    if (!bytes.data || bytes.size == 0)
+        return false;
+    out.assign(bytes.data, bytes.data + bytes.size);
+    return true;
+}
+
+void CSkinSource::Reset()
+{
+    m_archive.reset();
+    m_archiveName.Empty();
+    m_archiveCached = false;
+    m_skinRoot.Empty();
+}
+
+}  // namespace UiLib
