@@ -36,7 +36,7 @@ struct AppState {
     double usageSecondsToday = 0.0;
     double fatigueUseSecondsToday = 0.1;
     int reportTickCount = 0;
-    std::u16string dateLabel;
+    std::string dateLabel;  // UTF-8, e.g. "08-19统计"
 
     SettingForm* settingsWindow = nullptr;
     MainForm* toolWindow = nullptr;

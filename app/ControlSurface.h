@@ -1,0 +1,40 @@
+#pragma once
+// The control operations that the mode controller, the stepper and the
+// usage tracker ask of the two application windows. The windows implement
+// it; workers never call it directly but post the calls to the UI thread
+// (PostToUi), so the framework stays single-threaded. Texts are UTF-8.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+enum class UiWindow { Tool, Settings };
+
+class IControlSurface {
+public:
+    virtual ~IControlSurface() = default;
+    virtual void SetText(UiWindow w, const char* control, const std::string& text) = 0;
+    virtual void SetNormalImage(UiWindow w, const char* control, const char* image) = 0;
+    virtual void SetSelectedImage(UiWindow w, const char* control, const char* image) = 0;
+    virtual void SetBkImage(UiWindow w, const char* control, const char* image) = 0;
+    virtual void SetDisabledImage(UiWindow w, const char* control, const char* image) = 0;
+    virtual void SetTextColor(UiWindow w, const char* control, uint32_t argb) = 0;
+    virtual void SetVisible(UiWindow w, const char* control, bool visible) = 0;
+    virtual void SetEnabled(UiWindow w, const char* control, bool enabled) = 0;
+    virtual void SetSelected(UiWindow w, const char* control, bool selected) = 0;
+    virtual void SetSliderValue(UiWindow w, const char* control, int value) = 0;
+    // Stops the window's timer `id` and starts it again with `ms`.
+    virtual void RestartTimer(UiWindow w, int id, int ms) = 0;
+    // Shows (normally) or hides the whole window, then repaints it.
+    virtual void ShowWindow(UiWindow w, bool show) = 0;
+};
+
+// The surface the windows registered (null until they exist).
+void SetControlSurface(IControlSurface* surface);
+IControlSurface* ControlSurface();
+
+// Runs `work` on the UI thread. Until a dispatcher is installed (tests,
+// start-up before the loop) the work runs at once on the calling thread.
+void SetUiDispatcher(std::function<void(std::function<void()>)> dispatcher);
+void PostToUi(std::function<void()> work);
+// Posts `ops` to run against the control surface, if there is one.
+void PostToSurface(std::function<void(IControlSurface&)> ops);

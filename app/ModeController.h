@@ -1,0 +1,57 @@
+#pragma once
+// The protection mode controller and the strength stepper. User-interface
+// handlers only set AppState flags (intelligentMode, protectionPaused,
+// modeApplied, stepActive); these two loops present the change: texts and
+// images of both windows (posted to the UI thread), stored values, the
+// display ramp, and a gradual glide of the strength.
+#include <functional>
+#include <string>
+
+class ModeController {
+public:
+    struct Hooks {
+        std::function<void(int ms)> sleep;          // default: real sleep
+        std::function<bool()> isForegroundFullScreen;  // default: never
+        std::function<void(const char*)> sendEvent;  // default: the statistics report
+    };
+
+    explicit ModeController(Hooks hooks = {});
+
+    // One pass of the loop: a pending presentation, the full-screen watcher,
+    // the resynchronisation on every 11th pass. The caller sleeps 50 ms.
+    void Pass();
+    void PresentPaused();
+    void PresentManual();
+    void PresentIntelligent();
+    void Resynchronise();
+
+    // The endless thread body: Pass() every 50 ms.
+    [[noreturn]] void Run();
+
+private:
+    void ShowToolWindowIfWanted();
+
+    Hooks hooks_;
+    int k_ = 0;
+    // What the full-screen watcher last asked of the tool window, so that it
+    // posts (and repaints) only on a change: -1 unknown, 0 hidden, 1 shown.
+    int lastToolShown_ = -1;
+};
+
+// Thread bodies started at start-up; never return.
+[[noreturn]] void ModeControllerThread();
+[[noreturn]] void StrengthStepperThread();
+
+// One step of the stepper while a button is held (the thread calls it, then
+// sleeps 30 ms). `sleep` is called for the 15 ms pause after a move.
+void StrengthStep(const std::function<void(int)>& sleep);
+// Press-and-hold requests from the tool window; they wake the stepper, which
+// otherwise sleeps without waking while no button is held.
+void SetStepActive(int active, int direction);
+void StopStepping();
+
+// The text "%d%%" of a strength.
+std::string StrengthText(int strength);
+// Starts the watcher that answers whether a full-screen window is in front;
+// installed by start-up, used by ModeControllerThread.
+void SetFullScreenQuery(std::function<bool()> query);
