@@ -113,9 +113,30 @@ bool ValidName(const char* name) {
 // on a lock file beside it for the read-modify-write, writes a temporary file,
 // syncs it and renames it over the old one, so readers never see a partial
 // file and concurrent writers never drop each other's values.
+// True when the file holds exactly one line for `name` and it says `typed`.
+bool AlreadyStored(const std::string& text, const char* name, const std::string& typed) {
+    size_t count = 0;
+    bool same = false;
+    for (std::string_view line : Lines(text)) {
+        Entry e;
+        if (ParseLine(line, e) && e.name == name) {
+            ++count;
+            same = std::string(e.type) + ":" + std::string(e.value) == typed;
+        }
+    }
+    return count == 1 && same;
+}
+
 void WriteValue(const char* name, const std::string& typed) {
     if (!ValidName(name)) return;
     const std::string path = platform::SettingsFilePath();
+    // Rewriting an unchanged value would only cost a lock and a sync of the
+    // disk (the strength resynchronisation stores the same "pos" twice a
+    // second). The file is only ever replaced whole, so this unlocked look
+    // sees a complete file.
+    std::string current;
+    if (!ReadWhole(path, current)) return;  // a missing key is never created here
+    if (AlreadyStored(current, name, typed)) return;
     const std::string lockPath = path + ".lock";
     Fd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!lock.ok()) return;
@@ -123,19 +144,7 @@ void WriteValue(const char* name, const std::string& typed) {
         if (errno != EINTR) return;
     }
     std::string text;
-    if (!ReadWhole(path, text)) return;  // a missing key is never created here
-
-    // Rewriting an unchanged value would only cost a sync of the disk (the
-    // periodic strength resynchronisation stores the same "pos" twice a second).
-    std::string oldType, oldValue;
-    if (Lookup(text, name, oldType, oldValue) && oldType + ":" + oldValue == typed) {
-        size_t count = 0;
-        for (std::string_view line : Lines(text)) {
-            Entry e;
-            if (ParseLine(line, e) && e.name == name) ++count;
-        }
-        if (count == 1) return;
-    }
+    if (!ReadWhole(path, text) || AlreadyStored(text, name, typed)) return;
 
     std::string out;
     out.reserve(text.size() + 64);

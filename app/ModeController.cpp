@@ -90,7 +90,42 @@ void SetFullScreenQuery(std::function<bool()> query) {
         FullScreenQuery().reset();
 }
 
+namespace {
+
+std::mutex& WakeLock() {
+    static std::mutex m;
+    return m;
+}
+
+std::condition_variable& WakeCondition() {
+    static std::condition_variable cv;
+    return cv;
+}
+
+bool& WakePending() {
+    static bool pending = false;
+    return pending;
+}
+
+constexpr auto kResyncPeriod = std::chrono::milliseconds(550);
+
+}  // namespace
+
+void WakeModeController() {
+    {
+        std::lock_guard<std::mutex> g(WakeLock());
+        WakePending() = true;
+    }
+    WakeCondition().notify_all();
+}
+
+void RequestModePresentation() {
+    App().modeApplied = false;
+    WakeModeController();
+}
+
 ModeController::ModeController(Hooks hooks) : hooks_(std::move(hooks)) {
+    if (!hooks_.resyncDue) hooks_.resyncDue = [this] { return k_ > 10; };
     if (!hooks_.sleep) hooks_.sleep = RealSleep;
     if (!hooks_.isForegroundFullScreen) hooks_.isForegroundFullScreen = AskFullScreen;
     if (!hooks_.sendEvent) hooks_.sendEvent = SendEvent;
@@ -127,7 +162,7 @@ void ModeController::PresentManual() {
         });
         ResetDisplayRamp();
         app.protectionPaused = true;
-        app.modeApplied = false;
+        RequestModePresentation();  // the paused presentation follows at once
         return;
     }
     PostToSurface([](IControlSurface& s) {
@@ -251,7 +286,7 @@ void ModeController::Pass() {
         }
     }
     ShowToolWindowIfWanted();
-    if (k_ > 10) {
+    if (hooks_.resyncDue()) {
         Resynchronise();
         k_ = 0;
     }
@@ -259,9 +294,19 @@ void ModeController::Pass() {
 }
 
 void ModeController::Run() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextResync = Clock::now() + kResyncPeriod;
+    hooks_.resyncDue = [&] {
+        if (Clock::now() < nextResync) return false;
+        nextResync = Clock::now() + kResyncPeriod;
+        return true;
+    };
     for (;;) {
         Pass();
-        hooks_.sleep(50);
+        std::unique_lock<std::mutex> lock(WakeLock());
+        // A request that came while the pass ran is not lost: it left the flag set.
+        WakeCondition().wait_until(lock, nextResync, [] { return WakePending(); });
+        WakePending() = false;
     }
 }
 
@@ -323,7 +368,7 @@ void StrengthStep(const std::function<void(int)>& sleep) {
             app.protectionPaused = true;
         }
     }
-    app.modeApplied = false;
+    RequestModePresentation();
     ApplyStrength();
 }
 

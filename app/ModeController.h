@@ -13,6 +13,8 @@ public:
         std::function<void(int ms)> sleep;          // default: real sleep
         std::function<bool()> isForegroundFullScreen;  // default: never
         std::function<void(const char*)> sendEvent;  // default: the statistics report
+        // Whether this pass resynchronises; default: every 11th pass.
+        std::function<bool()> resyncDue;
     };
 
     explicit ModeController(Hooks hooks = {});
@@ -25,7 +27,10 @@ public:
     void PresentIntelligent();
     void Resynchronise();
 
-    // The endless thread body: Pass() every 50 ms.
+    // The endless thread body. Instead of polling every 50 ms it sleeps until
+    // a request wakes it (RequestModePresentation, WakeModeController) or the
+    // next resynchronisation is due, about every 0.55 s: the same visible
+    // behaviour without twenty wake-ups a second at rest.
     [[noreturn]] void Run();
 
 private:
@@ -37,6 +42,12 @@ private:
     // posts (and repaints) only on a change: -1 unknown, 0 hidden, 1 shown.
     int lastToolShown_ = -1;
 };
+
+// Asks for a new presentation (clears modeApplied) and wakes the controller.
+void RequestModePresentation();
+// Wakes the controller to look at the flags again (tool window wanted or not,
+// full-screen window in front or not).
+void WakeModeController();
 
 // Thread bodies started at start-up; never return.
 [[noreturn]] void ModeControllerThread();

@@ -6,6 +6,16 @@
 #include "app/CommandLine.h"
 #include "app/ConfigStore.h"
 #include "app/Installer.h"
+#include "app/ControlSurface.h"
+#include "app/ModeController.h"
+#include "eyecare/HealthFormat.h"
+#include "eyecare/HealthTab.h"
+#include "eyecare/UsageTracker.h"
+#include "online/DetachedThread.h"
+#include "online/Reports.h"
+#include "online/UpdateCheck.h"
+#include "platform/DesktopWatcher.h"
+#include "platform/SessionLock.h"
 #include "platform/EventLoop.h"
 #include "platform/GammaDisplay.h"
 #include "platform/SingleInstance.h"
@@ -14,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
 
 COrvexApp::COrvexApp() = default;
 COrvexApp::~COrvexApp() = default;
@@ -70,8 +81,31 @@ void COrvexApp::ReadStoredValues() {
     app.strength = LoadConfigValue("pos", 0);
     (void)LoadConfigValue("WindowHiding", 0);
     (void)LoadConfigValue("sleephelper", 0);
-    (void)LoadConfigValue("pilaotixing", 0);
+    fatigueReminder_ = LoadConfigValue("pilaotixing", 0);
     app.intelligentMode = (intelligence != 0);
+}
+
+void COrvexApp::StartUsageTick() {
+    if (usageTimer_) loop_->KillTimer(usageTimer_);
+    usageTimer_ = loop_->AddTimer(1000, [this] { tracker_->UsageTick(); });
+}
+
+namespace {
+
+// Starts a named, detached worker thread.
+void StartNamed(const char* name, void (*body)()) {
+    StartDetached([name, body] {
+        pthread_setname_np(pthread_self(), name);
+        body();
+    });
+}
+
+}  // namespace
+
+void COrvexApp::StartWorkers() {
+    StartNamed("tv-stepper", StrengthStepperThread);
+    StartNamed("tv-mode", ModeControllerThread);
+    StartUpdateCheck();
 }
 
 int COrvexApp::StartUp(bool /*logonStart*/) {
@@ -88,7 +122,35 @@ int COrvexApp::StartUp(bool /*logonStart*/) {
         app.userColour = 1;
     }
     BuildColourTables(TableHalf::ActiveTable);
+    StartInstallReport();
     ReadStoredValues();
+
+    platform::EventLoop* loop = loop_.get();
+    SetUiDispatcher([loop](std::function<void()> work) { loop->Post(std::move(work)); });
+    desktop_ = std::make_unique<platform::DesktopWatcher>(displayName_);
+    platform::DesktopWatcher* desktop = desktop_.get();
+    if (desktop->Ok()) {
+        loop_->WatchFd(desktop->EventFd(), [desktop] {
+            const bool before = desktop->IsForegroundFullScreen();
+            desktop->ProcessEvents();
+            if (desktop->IsForegroundFullScreen() != before) WakeModeController();
+        });
+        SetFullScreenQuery([desktop] { return desktop->IsForegroundFullScreen(); });
+    }
+    sessionLock_ = std::make_unique<platform::SessionLock>();
+    platform::SessionLock* lock = sessionLock_.get();
+    tracker_ = std::make_unique<UsageTracker>(
+        UsageTracker::Inputs{TickCountMs, [desktop] { return desktop->Ok() ? desktop->IdleMs() : 0u; },
+                             [lock] { return lock->IsDesktopLocked(); }},
+        UsageTracker::Effects{StartActivityReport,
+                              [](const std::string& label) {
+                                  PostToSurface([label](IControlSurface& s) {
+                                      s.SetText(UiWindow::Settings, "txt_riqi", label);
+                                  });
+                              },
+                              [] { /* the reminder popup arrives with the windows */ },
+                              RefreshHealthTab});
+    if (fatigueReminder_ == 1) StartUsageTick();
 
     BuildColourTables(TableHalf::ColourTables);
     {
@@ -97,6 +159,8 @@ int COrvexApp::StartUp(bool /*logonStart*/) {
         app.userColour = app.colour;
     }
     ApplyStrength();
+    StartWorkers();
+    app.dateLabel = MakeDateLabel(NowTime());
     app.fatigueSeconds = 0.0;
 
     loop_->WatchFd(gamma_->EventFd(), [gamma] { gamma->ProcessEvents(); });

@@ -1,0 +1,116 @@
+#include "platform/SessionLock.h"
+
+#include "platform/EventLoop.h"
+
+#include <cstdlib>
+#include <gio/gio.h>
+
+namespace platform {
+namespace {
+
+constexpr int kCallTimeoutMs = 250;
+// A bus that could not be reached is tried again only after this long, so a
+// desktop without one costs nothing per tick.
+constexpr uint64_t kRetryMs = 30000;
+
+struct Bus {
+    GBusType type;
+    std::string address;
+    GDBusConnection* conn = nullptr;
+    uint64_t lastAttemptMs = 0;
+    bool attempted = false;
+
+    ~Bus() {
+        if (conn) g_object_unref(conn);
+    }
+
+    GDBusConnection* Get() {
+        if (conn && !g_dbus_connection_is_closed(conn)) return conn;
+        const uint64_t now = MonotonicMs();
+        if (attempted && now - lastAttemptMs < kRetryMs) return nullptr;
+        attempted = true;
+        lastAttemptMs = now;
+        if (conn) {
+            g_object_unref(conn);
+            conn = nullptr;
+        }
+        GError* err = nullptr;
+        if (!address.empty()) {
+            conn = g_dbus_connection_new_for_address_sync(
+                address.c_str(),
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, &err);
+        } else {
+            conn = g_bus_get_sync(type, nullptr, &err);
+        }
+        if (err) g_error_free(err);
+        if (conn) g_dbus_connection_set_exit_on_close(conn, FALSE);
+        return conn;
+    }
+};
+
+// Calls a method and returns its reply, or null.
+GVariant* Call(GDBusConnection* conn, const char* name, const char* path, const char* iface, const char* method,
+               GVariant* args, const char* replyType) {
+    GError* err = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(conn, name, path, iface, method, args,
+                                                  G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                                  kCallTimeoutMs, nullptr, &err);
+    if (err) g_error_free(err);
+    return reply;
+}
+
+}  // namespace
+
+struct SessionLock::Impl {
+    Bus system{G_BUS_TYPE_SYSTEM, {}};
+    Bus session{G_BUS_TYPE_SESSION, {}};
+    int last = 0;
+
+    // logind: the caller's own session ("auto"), property LockedHint.
+    bool AskLogind(int& locked) {
+        GDBusConnection* c = system.Get();
+        if (!c) return false;
+        GVariant* reply = Call(c, "org.freedesktop.login1", "/org/freedesktop/login1/session/auto",
+                               "org.freedesktop.DBus.Properties", "Get",
+                               g_variant_new("(ss)", "org.freedesktop.login1.Session", "LockedHint"), "(v)");
+        if (!reply) return false;
+        GVariant* inner = nullptr;
+        g_variant_get(reply, "(v)", &inner);
+        bool ok = inner && g_variant_is_of_type(inner, G_VARIANT_TYPE_BOOLEAN);
+        if (ok) locked = g_variant_get_boolean(inner) ? 1 : 0;
+        if (inner) g_variant_unref(inner);
+        g_variant_unref(reply);
+        return ok;
+    }
+
+    bool AskScreenSaver(int& locked) {
+        GDBusConnection* c = session.Get();
+        if (!c) return false;
+        GVariant* reply = Call(c, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                               "org.freedesktop.ScreenSaver", "GetActive", nullptr, "(b)");
+        if (!reply) return false;
+        gboolean active = FALSE;
+        g_variant_get(reply, "(b)", &active);
+        g_variant_unref(reply);
+        locked = active ? 1 : 0;
+        return true;
+    }
+};
+
+SessionLock::SessionLock(const std::string& systemBusAddress, const std::string& sessionBusAddress)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->system.address = systemBusAddress;
+    impl_->session.address = sessionBusAddress;
+}
+
+SessionLock::~SessionLock() = default;
+
+int SessionLock::IsDesktopLocked() {
+    int locked = 0;
+    if (impl_->AskLogind(locked) || impl_->AskScreenSaver(locked)) impl_->last = locked;
+    return impl_->last;
+}
+
+}  // namespace platform
