@@ -1,6 +1,7 @@
 // Start-up and exit of the real program: the ramp on the display follows the
 // stored strength, and every way out leaves the display neutral.
 #include "tests/e2e/ProgramFixture.h"
+#include "tests/support/KillClients.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,4 +72,13 @@ TEST_F(StartupExit, InstallCreatesTheSettingsFileAndLauncher) {
     struct stat st {};
     EXPECT_EQ(stat((config_ + "/tavolen/config").c_str(), &st), 0);
     EXPECT_EQ(stat((home_.Path() + "/data/applications/tavolen.desktop").c_str(), &st), 0);
+}
+
+TEST_F(StartupExit, LostConnectionStillLeavesTheDisplayNeutral) {
+    WriteSettings("pos=dword:60\n");
+    auto p = Start();
+    ASSERT_TRUE(WaitForGreen255(Green255(60), 5000)) << p->Output();
+    ASSERT_GT(testsupport::KillOtherXClients(x_.Name()), 0);
+    EXPECT_EQ(p->Wait(5000), 2) << p->Output();
+    EXPECT_TRUE(Gamma().IsIdentity());
 }
