@@ -24,8 +24,16 @@ public:
     virtual void SetSliderValue(UiWindow w, const char* control, int value) = 0;
     // Stops the window's timer `id` and starts it again with `ms`.
     virtual void RestartTimer(UiWindow w, int id, int ms) = 0;
+    virtual void KillTimer(UiWindow w, int id) = 0;
     // Shows (normally) or hides the whole window, then repaints it.
     virtual void ShowWindow(UiWindow w, bool show) = 0;
+    // Slides page `page` of a tab layout in.
+    virtual void AnimateSelectItem(UiWindow w, const char* tab, int page) = 0;
+    // The animated GIF control: stop (back to the first frame), play, or
+    // load another animation (no change when it already shows that name).
+    virtual void StopGif(UiWindow w, const char* control) = 0;
+    virtual void PlayGif(UiWindow w, const char* control) = 0;
+    virtual void SetGifImage(UiWindow w, const char* control, const std::string& image) = 0;
 };
 
 // The surface the windows registered (null until they exist).

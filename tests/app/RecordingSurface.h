@@ -31,7 +31,14 @@ public:
     void RestartTimer(UiWindow w, int id, int ms) override {
         Add(w, ("timer" + std::to_string(id)).c_str(), "restart " + std::to_string(ms));
     }
+    void KillTimer(UiWindow w, int id) override { Add(w, ("timer" + std::to_string(id)).c_str(), "kill"); }
     void ShowWindow(UiWindow w, bool show) override { Add(w, "window", show ? "show" : "hide"); }
+    void AnimateSelectItem(UiWindow w, const char* tab, int page) override {
+        Add(w, tab, "page " + std::to_string(page));
+    }
+    void StopGif(UiWindow w, const char* c) override { Add(w, c, "gif stop"); }
+    void PlayGif(UiWindow w, const char* c) override { Add(w, c, "gif play"); }
+    void SetGifImage(UiWindow w, const char* c, const std::string& i) override { Add(w, c, "gif " + i); }
 
     std::vector<std::string> Ops() {
         std::lock_guard<std::mutex> g(lock_);

@@ -1,0 +1,159 @@
+#include "eyecare/ExercisePlayer.h"
+
+#include "app/ControlSurface.h"
+#include "platform/Paths.h"
+#include "resources/Resources.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kTab = "LeftTab";
+constexpr const char* kPlayButton = "btn_startyanbaojiancao1";
+constexpr const char* kGif = "gif_tavolen";
+constexpr const char* kPauseSymbol = "yanbaojiancao\\ybjczt.png";
+constexpr const char* kPlaySymbol = "yanbaojiancao\\ybjcks.png";
+
+const ExerciseSection kSections[5] = {
+    {"第一节:按揉太阳穴", "食指请按太阳穴，其余四指微握拳，力道适中揉一圈，醒脑醒眼好处多"},
+    {"第二节:按揉上眼眶", "拇指轻按太阳穴，食指微刮眉下，攒竹鱼腰和丝竹，多刮两下眼轻松"},
+    {"第三节:按揉下眼眶", "拇指轻按太阳穴，食指微刮眼瞎，由内向外慢慢走，预防眼病很有效"},
+    {"第四节:按揉风池穴", "食指中指哥俩好，并齐放在颈凹处，清头明目活经络，找准位置很重要"},
+    {"第五节:揉捏耳廓", "按捏耳廓，拇指食指轻捏耳，从上到下四节拍，耳廓边缘穴位多，常揉常捏好身体"},
+};
+
+void WithSurface(const std::function<void(IControlSurface&)>& ops) {
+    if (IControlSurface* s = ControlSurface()) ops(*s);
+}
+
+}  // namespace
+
+const ExerciseSection& ExerciseSectionText(int section) {
+    return kSections[(section >= 1 && section <= 5) ? section - 1 : 0];
+}
+
+std::string ExtractSectionAudio(int section) {
+    const res::ResourceBytes bytes = res::FindResource("MP3", section + 106);
+    const std::string dir = platform::TempDir();
+    if (!bytes.data || dir.empty()) return std::string();
+    const std::string path = dir + "ybjc-" + std::to_string(section) + ".mp3";
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return std::string();
+    size_t done = 0;
+    while (done < bytes.size) {
+        ssize_t n = write(fd, bytes.data + done, bytes.size - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
+    return done == bytes.size ? path : std::string();
+}
+
+ExercisePlayer::ExercisePlayer(IExerciseAudio& audio, std::function<void(double)> creditRest,
+                               std::function<std::string(int)> extract)
+    : audio_(audio), creditRest_(std::move(creditRest)), extract_(std::move(extract)) {}
+
+void ExercisePlayer::OpenSection(int section) {
+    // A recording that cannot be written or opened leaves no device: the
+    // next tick then finds nothing playing and ends the section.
+    const std::string path = extract_(section);
+    if (!path.empty() && audio_.Open(path)) deviceOpen_ = true;
+}
+
+void ExercisePlayer::PlayExerciseAudio() {
+    paused_ = false;
+    WithSurface([](IControlSurface& s) {
+        s.RestartTimer(UiWindow::Settings, kTimer, kTickMs);
+        s.SetBkImage(UiWindow::Settings, kPlayButton, kPauseSymbol);
+    });
+    if (deviceOpen_) audio_.Play();
+}
+
+void ExercisePlayer::PauseExerciseAudio() {
+    if (!deviceOpen_) return;
+    audio_.Pause();
+    WithSurface([](IControlSurface& s) {
+        s.SetBkImage(UiWindow::Settings, kPlayButton, kPlaySymbol);
+        s.StopGif(UiWindow::Settings, kGif);
+    });
+    paused_ = true;
+}
+
+void ExercisePlayer::ResumeExerciseAudio() {
+    if (!deviceOpen_) return;
+    audio_.Resume();
+    paused_ = false;
+    WithSurface([](IControlSurface& s) {
+        s.PlayGif(UiWindow::Settings, kGif);
+        s.SetBkImage(UiWindow::Settings, kPlayButton, kPauseSymbol);
+    });
+}
+
+void ExercisePlayer::CloseExerciseAudio() {
+    WithSurface([](IControlSurface& s) { s.KillTimer(UiWindow::Settings, kTimer); });
+    if (deviceOpen_) {
+        audio_.Close();
+        deviceOpen_ = false;
+    }
+}
+
+void ExercisePlayer::Start() {
+    WithSurface([](IControlSurface& s) { s.AnimateSelectItem(UiWindow::Settings, kTab, 4); });
+    if (deviceOpen_) CloseExerciseAudio();
+    section_ = 1;
+    OpenSection(1);
+    PlayExerciseAudio();
+}
+
+void ExercisePlayer::TogglePause() {
+    if (paused_)
+        ResumeExerciseAudio();
+    else
+        PauseExerciseAudio();
+}
+
+void ExercisePlayer::Abandon() { CloseExerciseAudio(); }
+
+void ExercisePlayer::ExerciseTick() {
+    int64_t position = deviceOpen_ ? audio_.PositionMs() : 0;
+    const bool stopped = !deviceOpen_ || audio_.IsStopped();
+
+    const ExerciseSection& text = ExerciseSectionText(section_);
+    WithSurface([&](IControlSurface& s) {
+        s.SetText(UiWindow::Settings, "text_yb_xiaojie", text.title);
+        s.SetText(UiWindow::Settings, "text_yb_xiaojie_sm", text.instruction);
+    });
+
+    if (stopped) {
+        ++section_;
+        if (section_ > 5) {
+            CloseExerciseAudio();
+            WithSurface([](IControlSurface& s) {
+                s.KillTimer(UiWindow::Settings, kTimer);
+                s.StopGif(UiWindow::Settings, kGif);
+            });
+            if (creditRest_) creditRest_(1800);
+            WithSurface([](IControlSurface& s) { s.AnimateSelectItem(UiWindow::Settings, kTab, 5); });
+            return;
+        }
+        CloseExerciseAudio();
+        OpenSection(section_);
+        PlayExerciseAudio();
+    }
+
+    countdown_ = static_cast<int>((kSectionMs - position) / 1000);
+    if (countdown_ < 0) countdown_ = 0;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", countdown_);
+    const std::string countdownText = buf;
+    const int section = section_;
+    WithSurface([&](IControlSurface& s) {
+        s.SetText(UiWindow::Settings, "text_yb_time", countdownText);
+        if (position < 4000)
+            s.SetGifImage(UiWindow::Settings, kGif, "yanbaojiancao\\GIF\\" + std::to_string(section) + "-2.gif");
+        else if (position > 4000)
+            s.SetGifImage(UiWindow::Settings, kGif, "yanbaojiancao\\GIF\\" + std::to_string(section) + ".gif");
+    });
+}

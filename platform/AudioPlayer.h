@@ -1,0 +1,43 @@
+#pragma once
+// Plays one sound file at a time with GStreamer (playbin): open by file name,
+// play from the start, pause, resume, close, the position in milliseconds,
+// and a stopped state once the end is reached (polled, no callbacks). When
+// no audio output works (no sound server, as on a build machine) playback
+// runs at real-time pace into a silent sink, so timing stays the same.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class AudioPlayer {
+public:
+    AudioPlayer();
+    ~AudioPlayer();
+    AudioPlayer(const AudioPlayer&) = delete;
+    AudioPlayer& operator=(const AudioPlayer&) = delete;
+
+    // Opens a file (closing any open one); false when it cannot be played.
+    bool Open(const std::string& path);
+    bool IsOpen() const;
+    void Play();  // from the start
+    void Pause();
+    void Resume();
+    void Close();
+    // Milliseconds from the start; 0 when unknown.
+    int64_t PositionMs();
+    // True once the end of the stream was reached (or an error stopped it).
+    bool IsStopped();
+    bool IsPaused() const;
+    // True when the last Open fell back to the silent sink.
+    bool Silent() const;
+
+    // Test hook: force the silent sink even where sound would work.
+    static void ForceSilentForTesting(bool silent);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

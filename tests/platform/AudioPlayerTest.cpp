@@ -1,0 +1,100 @@
+// Real GStreamer playback. Build machines have no sound server, so these
+// runs also prove the silent real-time fallback.
+#include "platform/AudioPlayer.h"
+#include "tests/support/ChildProcess.h"
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+// A mono 16-bit 8 kHz WAV of `ms` milliseconds of a quiet tone.
+std::string WriteWav(const std::string& dir, int ms) {
+    const uint32_t rate = 8000, samples = rate * ms / 1000, bytes = samples * 2;
+    std::string path = dir + "/tone.wav";
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + bytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(bytes);
+    for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i % 40 < 20) ? 800 : -800));
+    return path;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+TEST(AudioPlayer, PlaysToTheEndAtRealTimePace) {
+    testsupport::TempDir dir;
+    platform::AudioPlayer player;
+    ASSERT_TRUE(player.Open(WriteWav(dir.Path(), 600)));
+    const auto t0 = std::chrono::steady_clock::now();
+    player.Play();
+    Sleep(250);
+    const int64_t pos = player.PositionMs();
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GT(pos, 100);
+    EXPECT_LE(pos, elapsed + 100);  // real-time pace, not as fast as the decoder can go
+    EXPECT_TRUE(testsupport::WaitFor([&] { return player.IsStopped(); }, 5000));
+}
+
+TEST(AudioPlayer, PauseHoldsThePositionAndResumeGoesOn) {
+    testsupport::TempDir dir;
+    platform::AudioPlayer player;
+    ASSERT_TRUE(player.Open(WriteWav(dir.Path(), 2000)));
+    player.Play();
+    Sleep(200);
+    player.Pause();
+    const int64_t held = player.PositionMs();
+    Sleep(300);
+    EXPECT_NEAR(static_cast<double>(player.PositionMs()), static_cast<double>(held), 30.0);
+    EXPECT_FALSE(player.IsStopped());
+    player.Resume();
+    Sleep(300);
+    EXPECT_GT(player.PositionMs(), held + 50);
+    player.Play();  // from the start again
+    Sleep(50);
+    EXPECT_LT(player.PositionMs(), 200);
+    player.Close();
+    EXPECT_FALSE(player.IsOpen());
+    EXPECT_EQ(player.PositionMs(), 0);
+}
+
+TEST(AudioPlayer, TheRecordingsDecode) {
+    platform::AudioPlayer::ForceSilentForTesting(true);
+    platform::AudioPlayer player;
+    ASSERT_TRUE(player.Open(TAVOLEN_SOURCE_DIR "/resources/sounds/ybjc-3.mp3"));
+    EXPECT_TRUE(player.Silent());
+    player.Play();
+    Sleep(400);
+    EXPECT_GT(player.PositionMs(), 200);
+    EXPECT_FALSE(player.IsStopped());
+}
+
+TEST(AudioPlayer, UnplayableFilesAreRefused) {
+    testsupport::TempDir dir;
+    const std::string junk = dir.Path() + "/junk.mp3";
+    std::ofstream(junk) << "this is not a sound";
+    platform::AudioPlayer player;
+    EXPECT_FALSE(player.Open(dir.Path() + "/missing.mp3"));
+    EXPECT_FALSE(player.Open(junk));
+    EXPECT_FALSE(player.IsOpen());
+    player.Play();  // harmless without a file
+    player.Pause();
+    EXPECT_FALSE(player.IsStopped());
+}
