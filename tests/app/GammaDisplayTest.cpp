@@ -1,4 +1,6 @@
 // The XRandR back-end on a real Xvfb: what is loaded is what the CRTC holds.
+#include <gtest/gtest.h>
+
 #include "app/AppState.h"
 #include "app/ColourEngine.h"
 #include "platform/GammaDisplay.h"
@@ -6,6 +8,10 @@
 #include "tests/app/ConfigFixture.h"
 #include "tests/support/CrtcGamma.h"
 #include "tests/support/XvfbServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#include <poll.h>
 
 using testsupport::CrtcGamma;
 using testsupport::ReadCrtcGamma;
@@ -87,4 +93,31 @@ TEST_F(GammaOnXvfb, RestoreThroughAFreshConnection) {
     ASSERT_TRUE(ReadCrtcGamma(x_.Name(), g));
     EXPECT_TRUE(g.IsIdentity());
     EXPECT_FALSE(platform::RestoreIdentityOn(":4999"));
+}
+
+// A screen change announced by RandR (here: another client resizes the
+// screen after resetting the gamma, as a monitor hot-plug would) brings the
+// current ramp back on every CRTC at once.
+TEST_F(GammaOnXvfb, RandrChangeReloadsTheCurrentRamp) {
+    platform::GammaDisplay gamma(x_.Name());
+    ASSERT_TRUE(gamma.Ok());
+    gamma.Load(ColourTableRamp(3, 70));
+    gamma.Sync();
+    ASSERT_TRUE(platform::RestoreIdentityOn(x_.Name()));  // someone else resets the CRTC
+
+    Display* other = XOpenDisplay(x_.Name().c_str());
+    ASSERT_NE(other, nullptr);
+    XRRSetScreenSize(other, DefaultRootWindow(other), 1280, 720, 338, 190);
+    XSync(other, False);
+    XCloseDisplay(other);
+
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            pollfd p{gamma.EventFd(), POLLIN, 0};
+            poll(&p, 1, 10);
+            gamma.ProcessEvents();
+            CrtcGamma g;
+            return ReadCrtcGamma(x_.Name(), g) && g.red.size() == 256 && g.red[255] == ColourTableRamp(3, 70).red[255];
+        },
+        5000));
 }

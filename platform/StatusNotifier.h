@@ -1,0 +1,57 @@
+#pragma once
+// The notification-area icon as a StatusNotifierItem on the session bus
+// (KDE, GNOME with the AppIndicator extension, XFCE, ...), with its menu
+// exported as com.canonical.dbusmenu. The D-Bus side runs on a thread of its
+// own (a GLib main loop that sleeps in poll at rest); the callbacks run on
+// that thread, so the program posts them on to its UI thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct TrayIconImage {
+    int width = 0;
+    int height = 0;
+    // Straight (not premultiplied) ARGB, one 32-bit value per pixel, row by row.
+    std::vector<uint32_t> argb;
+};
+
+struct TrayMenuItem {
+    int id = 0;
+    std::string label;  // UTF-8
+};
+
+class StatusNotifier {
+public:
+    struct Callbacks {
+        std::function<void()> activate;         // left click / activation
+        std::function<void(int x, int y)> contextMenu;  // hosts that ask the item to show its menu
+        std::function<void(int id)> menuItem;   // a menu item was chosen
+    };
+
+    // Empty address: the session bus of the environment.
+    explicit StatusNotifier(const std::string& busAddress = std::string());
+    ~StatusNotifier();
+    StatusNotifier(const StatusNotifier&) = delete;
+    StatusNotifier& operator=(const StatusNotifier&) = delete;
+
+    // Exports the item and registers it with the StatusNotifierWatcher.
+    // False (and nothing left behind) when no watcher answers within the
+    // timeout: the caller then falls back to the XEmbed tray.
+    bool Start(const std::string& title, std::vector<TrayIconImage> icons, std::vector<TrayMenuItem> menu,
+               Callbacks callbacks, int timeoutMs = 2000);
+    // Takes the item off the bus (the icon disappears).
+    void Stop();
+    bool Running() const;
+    // The item's bus name, e.g. "org.kde.StatusNotifierItem-1234-1".
+    std::string BusName() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
