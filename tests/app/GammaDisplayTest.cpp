@@ -95,8 +95,8 @@ TEST_F(GammaOnXvfb, RestoreThroughAFreshConnection) {
     EXPECT_FALSE(platform::RestoreIdentityOn(":4999"));
 }
 
-// A screen change announced by RandR (here: another client resizes the
-// screen after resetting the gamma, as a monitor hot-plug would) brings the
+// A CRTC change announced by RandR (here: another client switches the monitor
+// off and on again after resetting the gamma, as a hot-plug would) brings the
 // current ramp back on every CRTC at once.
 TEST_F(GammaOnXvfb, RandrChangeReloadsTheCurrentRamp) {
     platform::GammaDisplay gamma(x_.Name());
@@ -107,8 +107,17 @@ TEST_F(GammaOnXvfb, RandrChangeReloadsTheCurrentRamp) {
 
     Display* other = XOpenDisplay(x_.Name().c_str());
     ASSERT_NE(other, nullptr);
-    XRRSetScreenSize(other, DefaultRootWindow(other), 1280, 720, 338, 190);
+    XRRScreenResources* res = XRRGetScreenResourcesCurrent(other, DefaultRootWindow(other));
+    ASSERT_NE(res, nullptr);
+    ASSERT_GE(res->ncrtc, 1);
+    XRRCrtcInfo* info = XRRGetCrtcInfo(other, res, res->crtcs[0]);
+    ASSERT_NE(info, nullptr);
+    XRRSetCrtcConfig(other, res, res->crtcs[0], CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0);
+    XRRSetCrtcConfig(other, res, res->crtcs[0], CurrentTime, info->x, info->y, info->mode, info->rotation,
+                     info->outputs, info->noutput);
     XSync(other, False);
+    XRRFreeCrtcInfo(info);
+    XRRFreeScreenResources(res);
     XCloseDisplay(other);
 
     ASSERT_TRUE(testsupport::WaitFor(
