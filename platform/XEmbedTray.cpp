@@ -1,5 +1,7 @@
 #include "platform/XEmbedTray.h"
 
+#include "platform/XErrors.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -158,6 +160,9 @@ struct XEmbedTray::Impl {
 
 XEmbedTray::XEmbedTray(const std::string& displayName) : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
+    // The tray may destroy our icon with its own windows at any time; such
+    // errors must not end the program.
+    InstallXErrorHandlers();
     d.dpy = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
     if (!d.dpy) return;
     d.root = DefaultRootWindow(d.dpy);
@@ -225,6 +230,10 @@ void XEmbedTray::ProcessEvents() {
                     d.callbacks.rightClick(ev.xbutton.x_root, ev.xbutton.y_root);
                 break;
             case DestroyNotify:
+                if (ev.xdestroywindow.window == d.icon) {
+                    d.icon = 0;
+                    d.docked = false;
+                }
                 // The tray went away: wait for the next one.
                 if (ev.xdestroywindow.window == d.trayOwner) {
                     d.trayOwner = 0;
