@@ -1,5 +1,7 @@
 #include "platform/DesktopWatcher.h"
 
+#include "platform/XErrors.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
@@ -63,6 +65,7 @@ Window TopLevelOf(Display* dpy, Window root, Window w) {
 }  // namespace
 
 DesktopWatcher::DesktopWatcher(const std::string& displayName) : impl_(std::make_unique<Impl>()) {
+    InstallXErrorHandlers();
     Display* dpy = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
     if (!dpy) return;
     impl_->dpy = dpy;

@@ -1,5 +1,7 @@
 #include "platform/GammaDisplay.h"
 
+#include "platform/XErrors.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <mutex>
@@ -82,6 +84,7 @@ struct GammaDisplay::Impl {
 };
 
 GammaDisplay::GammaDisplay(const std::string& displayName) : impl_(std::make_unique<Impl>()) {
+    InstallXErrorHandlers();
     impl_->dpy = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
     if (!impl_->dpy) return;
     if (!XRRQueryExtension(impl_->dpy, &impl_->eventBase, &impl_->errorBase)) {
