@@ -18,6 +18,7 @@
 #include "platform/SessionLock.h"
 #include "platform/EventLoop.h"
 #include "platform/GammaDisplay.h"
+#include "platform/RemoteMessage.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemLanguage.h"
 #include "platform/XErrors.h"
@@ -67,6 +68,8 @@ int COrvexApp::Main(int argc, char** argv) {
     platform::SingleInstance instance;
     if (!instance.Acquire()) {
         // Hand over to the running instance and leave without creating anything.
+        if (const uint32_t window = platform::FindRunningInstance())
+            platform::SendRemoteMessage(window, platform::WM_SECOND_INSTANCE, 0, 0);
         return 0;
     }
 

@@ -1,5 +1,7 @@
 #include "online/WebAddress.h"
 
+#include <csignal>
+
 #include <cerrno>
 #include <strings.h>
 #include <sys/wait.h>
@@ -29,6 +31,11 @@ bool OpenWebAddress(const std::string& url) {
     if (middle == 0) {
         pid_t opener = fork();
         if (opener == 0) {
+            // The UI thread blocks the termination signals to read them from a
+            // descriptor; the browser must get them normally.
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
             execvp(argv[0], argv);
             _exit(127);
         }
