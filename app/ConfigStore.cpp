@@ -4,6 +4,11 @@
 
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -127,16 +132,25 @@ bool AlreadyStored(const std::string& text, const char* name, const std::string&
     return count == 1 && same;
 }
 
-void WriteValue(const char* name, const std::string& typed) {
-    if (!ValidName(name)) return;
-    const std::string path = platform::SettingsFilePath();
-    // Rewriting an unchanged value would only cost a lock and a sync of the
+using Entries = std::vector<std::pair<std::string, std::string>>;  // name, "type:value"
+
+// Rewrites the file at `path` with every entry set. Holds an exclusive lock
+// on a lock file beside it for the read-modify-write, writes a temporary
+// file, syncs it and renames it over the old one, so readers never see a
+// partial file and concurrent writers never drop each other's values.
+void WriteValues(const std::string& path, const Entries& entries) {
+    std::string current;
+    if (!ReadWhole(path, current)) return;  // a missing key is never created here
+    // Rewriting unchanged values would only cost a lock and a sync of the
     // disk (the strength resynchronisation stores the same "pos" twice a
     // second). The file is only ever replaced whole, so this unlocked look
     // sees a complete file.
-    std::string current;
-    if (!ReadWhole(path, current)) return;  // a missing key is never created here
-    if (AlreadyStored(current, name, typed)) return;
+    auto allStored = [&](const std::string& text) {
+        for (const auto& [name, typed] : entries)
+            if (!AlreadyStored(text, name.c_str(), typed)) return false;
+        return true;
+    };
+    if (allStored(current)) return;
     const std::string lockPath = path + ".lock";
     Fd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!lock.ok()) return;
@@ -144,22 +158,28 @@ void WriteValue(const char* name, const std::string& typed) {
         if (errno != EINTR) return;
     }
     std::string text;
-    if (!ReadWhole(path, text) || AlreadyStored(text, name, typed)) return;
+    if (!ReadWhole(path, text) || allStored(text)) return;
 
     std::string out;
-    out.reserve(text.size() + 64);
-    bool replaced = false;
+    out.reserve(text.size() + 64 * entries.size());
+    std::vector<bool> written(entries.size(), false);
     for (std::string_view line : Lines(text)) {
         Entry e;
-        if (ParseLine(line, e) && e.name == name) {
-            if (replaced) continue;  // drop older duplicates
-            out.append(name).append("=").append(typed).append("\n");
-            replaced = true;
-            continue;
+        bool handled = false;
+        if (ParseLine(line, e)) {
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (e.name != entries[i].first) continue;
+                // The first line of a name takes the new value; older duplicates go.
+                if (!written[i]) out.append(entries[i].first).append("=").append(entries[i].second).append("\n");
+                written[i] = true;
+                handled = true;
+                break;
+            }
         }
-        out.append(line).append("\n");
+        if (!handled) out.append(line).append("\n");
     }
-    if (!replaced) out.append(name).append("=").append(typed).append("\n");
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!written[i]) out.append(entries[i].first).append("=").append(entries[i].second).append("\n");
 
     struct stat st {};
     mode_t mode = (stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0600;
@@ -175,12 +195,102 @@ void WriteValue(const char* name, const std::string& typed) {
     if (rename(tmp.c_str(), path.c_str()) != 0) unlink(tmp.c_str());
 }
 
+// Writes go through one writer thread so that no caller waits for the disk
+// (a held strength button stores "pos" every 45 ms). Values wait in
+// `pending`, where this process's own reads find them, and are written many
+// at a time with one locked rewrite and one sync. FlushConfig() waits for
+// them; the program calls it before it exits.
+struct WriteBehind {
+    std::mutex m;
+    std::condition_variable work;
+    std::condition_variable drained;
+    // (settings file, name) -> "type:value"
+    std::map<std::pair<std::string, std::string>, std::string> pending;
+    bool threadRunning = false;
+    bool writing = false;
+};
+
+WriteBehind& Writer() {
+    // Never destroyed: the writer thread may run while the process exits.
+    static WriteBehind* w = [] {
+        auto* wb = new WriteBehind();
+        pthread_atfork([] { Writer().m.lock(); }, [] { Writer().m.unlock(); },
+                       [] {
+                           // The child has no writer thread; what the parent had
+                           // pending is the parent's to write.
+                           WriteBehind& c = Writer();
+                           c.threadRunning = false;
+                           c.writing = false;
+                           c.pending.clear();
+                           c.m.unlock();
+                       });
+        return wb;
+    }();
+    return *w;
+}
+
+void WriterLoop() {
+    WriteBehind& w = Writer();
+    std::unique_lock<std::mutex> lock(w.m);
+    for (;;) {
+        w.work.wait(lock, [&] { return !w.pending.empty(); });
+        const auto batch = w.pending;
+        w.writing = true;
+        lock.unlock();
+        std::map<std::string, Entries> byFile;
+        for (const auto& [key, typed] : batch) byFile[key.first].emplace_back(key.second, typed);
+        for (const auto& [path, entries] : byFile) WriteValues(path, entries);
+        lock.lock();
+        // Only what was written leaves the queue; a newer value stays for the next round.
+        for (const auto& [key, typed] : batch) {
+            auto it = w.pending.find(key);
+            if (it != w.pending.end() && it->second == typed) w.pending.erase(it);
+        }
+        w.writing = false;
+        if (w.pending.empty()) w.drained.notify_all();
+    }
+}
+
+void WriteValue(const char* name, const std::string& typed) {
+    if (!ValidName(name)) return;
+    const std::string path = platform::SettingsFilePath();
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return;  // a missing key is never created here
+    WriteBehind& w = Writer();
+    std::lock_guard<std::mutex> g(w.m);
+    w.pending[{path, name}] = typed;
+    if (!w.threadRunning) {
+        w.threadRunning = true;
+        std::thread(WriterLoop).detach();
+    }
+    w.work.notify_one();
+}
+
+// This process's own not yet written value, if any.
+bool PendingValue(const char* name, std::string& type, std::string& value) {
+    WriteBehind& w = Writer();
+    std::lock_guard<std::mutex> g(w.m);
+    auto it = w.pending.find({platform::SettingsFilePath(), name});
+    if (it == w.pending.end()) return false;
+    const size_t colon = it->second.find(':');
+    type = it->second.substr(0, colon);
+    value = it->second.substr(colon + 1);
+    return true;
+}
+
+// A value as this process sees it: its own pending write, else the file.
+bool ReadValue(const char* name, std::string& type, std::string& value) {
+    if (!ValidName(name)) return false;
+    if (PendingValue(name, type, value)) return true;
+    std::string text;
+    return ReadWhole(platform::SettingsFilePath(), text) && Lookup(text, name, type, value);
+}
+
 }  // namespace
 
 int32_t LoadConfigValue(const char* name, int32_t def) {
-    std::string text, type, value;
-    if (!ValidName(name) || !ReadWhole(platform::SettingsFilePath(), text)) return def;
-    if (!Lookup(text, name, type, value) || type != "dword") return def;
+    std::string type, value;
+    if (!ReadValue(name, type, value) || type != "dword") return def;
     int64_t v = 0;
     const char* first = value.data();
     const char* last = value.data() + value.size();
@@ -194,9 +304,8 @@ void SaveConfigValue(const char* name, int32_t value) {
 }
 
 bool LoadConfigString(const char* name, std::string& out) {
-    std::string text, type, value;
-    if (!ValidName(name) || !ReadWhole(platform::SettingsFilePath(), text)) return false;
-    if (!Lookup(text, name, type, value) || type != "sz") return false;
+    std::string type, value;
+    if (!ReadValue(name, type, value) || type != "sz") return false;
     out = value;
     return true;
 }
@@ -210,9 +319,14 @@ void SaveConfigString(const char* name, const std::string& value) {
 }
 
 bool HasConfigValue(const char* name) {
-    std::string text, type, value;
-    return ValidName(name) && ReadWhole(platform::SettingsFilePath(), text) &&
-           Lookup(text, name, type, value);
+    std::string type, value;
+    return ReadValue(name, type, value);
+}
+
+void FlushConfig() {
+    WriteBehind& w = Writer();
+    std::unique_lock<std::mutex> lock(w.m);
+    w.drained.wait(lock, [&] { return w.pending.empty() && !w.writing; });
 }
 
 bool ConfigKeyExists() {

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <string>
 
+// Writes reach the file through a writer thread a moment later (this
+// process's own reads see them at once); FlushConfig() waits until every
+// write of this process is on disk. Call it before the process exits.
+void FlushConfig();
+
 // The stored 32-bit value, or `def` when the file or the value is missing or
 // unreadable.
 int32_t LoadConfigValue(const char* name, int32_t def);

@@ -116,7 +116,10 @@ int COrvexApp::StartUp(bool /*logonStart*/) {
     platform::GammaDisplay* gamma = gamma_.get();
     SetRampOutput([gamma](const GammaRamp& ramp) { gamma->Load(ramp); });
     const std::string displayName = displayName_;
-    platform::AddConnectionLostHook([displayName] { platform::RestoreIdentityOn(displayName); });
+    platform::AddConnectionLostHook([displayName] {
+        platform::RestoreIdentityOn(displayName);
+        FlushConfig();
+    });
 
     ResetDisplayRamp();
     {

@@ -1,5 +1,6 @@
 // Tavolen: eye care for the X11 desktop. The application object does
 // everything; start reading app/OrvexApp.cpp.
+#include "app/ConfigStore.h"
 #include "app/OrvexApp.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     COrvexApp app;
     int code = app.Main(argc, argv);
+    FlushConfig();
     std::fflush(stdout);
     std::fflush(stderr);
     // Worker threads are detached and never joined; leave without running

@@ -29,6 +29,7 @@ TEST_F(ConfigStore, ValuesRoundTripAndKeepOthers) {
     EXPECT_EQ(LoadConfigValue("pos", 0), 56);
     EXPECT_EQ(LoadConfigValue("hycolor", 0), 7);
     EXPECT_EQ(LoadConfigValue("Intelligence", 0), -1);
+    FlushConfig();
     std::string uuid;
     ASSERT_TRUE(LoadConfigString("uuid", uuid));
     EXPECT_EQ(uuid, "0F8E2A11-3B6C-4D2E-9A7B-5C1D2E3F4A5B");
@@ -46,9 +47,18 @@ TEST_F(ConfigStore, GarbageLinesAreIgnoredAndKept) {
     EXPECT_EQ(LoadConfigValue("sleephelper", 0), 1);  // CR LF line ends are read
     SaveConfigValue("pos", 20);
     EXPECT_EQ(LoadConfigValue("pos", 0), 20);
+    FlushConfig();
     const std::string text = FileText();
     EXPECT_NE(text.find("\x01\x02garbage"), std::string::npos);
     EXPECT_NE(text.find("# note"), std::string::npos);
+}
+
+TEST_F(ConfigStore, WritesReachTheFileAfterAFlush) {
+    CreateKey("pos=dword:1\n");
+    for (int v = 2; v <= 50; ++v) SaveConfigValue("pos", v);
+    EXPECT_EQ(LoadConfigValue("pos", -1), 50);  // this process sees its writes at once
+    FlushConfig();
+    EXPECT_EQ(FileText(), "pos=dword:50\n");
 }
 
 TEST_F(ConfigStore, TextValuesCannotInjectLines) {
@@ -68,6 +78,7 @@ TEST_F(ConfigStore, ConcurrentWritersLoseNothing) {
     if (child == 0) {
         for (int r = 0; r < kRounds; ++r)
             for (int k = 0; k < 3; ++k) SaveConfigValue(("proc" + std::to_string(k)).c_str(), r);
+        FlushConfig();
         _exit(0);
     }
     std::atomic<bool> sawPartial{false};
@@ -84,11 +95,21 @@ TEST_F(ConfigStore, ConcurrentWritersLoseNothing) {
         });
     }
     for (auto& w : writers) w.join();
+    FlushConfig();
     int status = 0;
     waitpid(child, &status, 0);
     done = true;
     reader.join();
     EXPECT_FALSE(sawPartial);
+    // What the file holds, not what this process remembers: a fresh process reads it.
+    pid_t reader2 = fork();
+    if (reader2 == 0) {
+        bool ok = LoadConfigValue("proc0", -1) == kRounds - 1 && LoadConfigValue("thread2", -1) == (kRounds - 1) * 10 + 2;
+        _exit(ok ? 0 : 1);
+    }
+    int readerStatus = 0;
+    waitpid(reader2, &readerStatus, 0);
+    EXPECT_TRUE(WIFEXITED(readerStatus) && WEXITSTATUS(readerStatus) == 0);
     for (int t = 0; t < 3; ++t)
         EXPECT_EQ(LoadConfigValue(("thread" + std::to_string(t)).c_str(), -1), (kRounds - 1) * 10 + t);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(LoadConfigValue(("proc" + std::to_string(k)).c_str(), -1), kRounds - 1);
