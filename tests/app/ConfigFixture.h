@@ -16,11 +16,15 @@ protected:
         ASSERT_FALSE(dir_.Path().empty());
         setenv("XDG_CONFIG_HOME", dir_.Path().c_str(), 1);
     }
+    // Lays down the settings file as given, after this process's own pending
+    // writes have landed (they would otherwise still overlay the new file).
     void CreateKey(const std::string& content = std::string()) {
+        FlushConfig();
         ASSERT_TRUE(CreateConfigKey());
         std::ofstream(platform::SettingsFilePath(), std::ios::trunc) << content;
     }
     std::string FileText() const {
+        FlushConfig();
         std::ifstream in(platform::SettingsFilePath());
         std::stringstream ss;
         ss << in.rdbuf();
