@@ -10,6 +10,7 @@
 #include "app/ModeController.h"
 #include "eyecare/HealthFormat.h"
 #include "eyecare/HealthTab.h"
+#include "eyecare/TrayIcon.h"
 #include "eyecare/UsageTracker.h"
 #include "online/DetachedThread.h"
 #include "online/Reports.h"
@@ -26,6 +27,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
+
+namespace {
+// The tray menu's only command.
+constexpr int kExitCommand = 40001;
+}  // namespace
 
 COrvexApp::COrvexApp() = default;
 COrvexApp::~COrvexApp() = default;
@@ -158,6 +164,13 @@ int COrvexApp::StartUp(bool /*logonStart*/) {
                               RefreshHealthTab});
     if (fatigueReminder_ == 1) StartUsageTick();
 
+    tray_ = std::make_unique<TrayIcon>(*loop_, displayName_);
+    TrayIcon::Callbacks trayCallbacks;
+    trayCallbacks.menuCommand = [this](int id) {
+        if (id == kExitCommand) ExitSequence();
+    };
+    tray_->Add(std::move(trayCallbacks));
+
     BuildColourTables(TableHalf::ColourTables);
     {
         std::lock_guard<std::mutex> g(app.colourLock);
@@ -179,5 +192,6 @@ void COrvexApp::ExitSequence() {
     exiting_ = true;
     SetRampOutput(nullptr);
     if (gamma_) gamma_->SealWithIdentity();
+    if (tray_) tray_->Remove();
     if (loop_) loop_->Quit(0);
 }

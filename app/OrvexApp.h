@@ -12,6 +12,7 @@ class GammaDisplay;
 class SessionLock;
 }  // namespace platform
 class UsageTracker;
+class TrayIcon;
 
 class COrvexApp {
 public:
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<platform::DesktopWatcher> desktop_;
     std::unique_ptr<platform::SessionLock> sessionLock_;
     std::unique_ptr<UsageTracker> tracker_;
+    std::unique_ptr<TrayIcon> tray_;
     uint64_t usageTimer_ = 0;
     int fatigueReminder_ = 0;
     bool exiting_ = false;

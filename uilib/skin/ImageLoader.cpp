@@ -65,6 +65,30 @@ std::unique_ptr<TImageInfo> DecodeImage(const unsigned char* bytes, size_t size,
         stbi_load_from_memory(bytes, int(size), &width, &height, &channels, 4));
     if (!pixels || width <= 0 || height <= 0)
         return nullptr;
+    return ImageFromRgba(pixels.get(), width, height, maskColor);
+}
+
+bool DecodeImageArgb(const unsigned char* bytes, size_t size, std::vector<uint32_t>& argb, int& width, int& height)
+{
+    if (!bytes || size == 0 || size > size_t(INT_MAX))
+        return false;
+    int channels = 0;
+    std::unique_ptr<unsigned char, StbPixelsDeleter> pixels(
+        stbi_load_from_memory(bytes, int(size), &width, &height, &channels, 4));
+    if (!pixels || width <= 0 || height <= 0)
+        return false;
+    const size_t count = size_t(width) * size_t(height);
+    argb.resize(count);
+    const unsigned char* p = pixels.get();
+    for (size_t i = 0; i < count; ++i, p += 4)
+        argb[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
+    return true;
+}
+
+std::unique_ptr<TImageInfo> ImageFromRgba(const unsigned char* rgba, int width, int height, uint32_t maskColor)
+{
+    if (!rgba || width <= 0 || height <= 0)
+        return nullptr;
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return nullptr;
@@ -72,7 +96,7 @@ std::unique_ptr<TImageInfo> DecodeImage(const unsigned char* bytes, size_t size,
     // ARGB32 stores each pixel as a native 32-bit word, premultiplied.
     auto* dest = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface.get()));
     const int stride = cairo_image_surface_get_stride(surface.get()) / 4;
-    const bool hasAlpha = ConvertPixels(pixels.get(), width, height, maskColor, dest, stride);
+    const bool hasAlpha = ConvertPixels(rgba, width, height, maskColor, dest, stride);
     cairo_surface_mark_dirty(surface.get());
 
     auto info = std::make_unique<TImageInfo>();

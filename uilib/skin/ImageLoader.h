@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "uilib/skin/ImageInfo.h"
 
@@ -16,6 +17,15 @@ std::unique_ptr<TImageInfo> LoadImageFile(const char16_t* name, const char16_t* 
 std::unique_ptr<TImageInfo> LoadImageResource(int id, const char16_t* resourceType, uint32_t maskColor);
 // Decodes PNG, JPEG, BMP, GIF (first frame), PSD, PIC or TGA bytes.
 std::unique_ptr<TImageInfo> DecodeImage(const unsigned char* bytes, size_t size, uint32_t maskColor);
+
+// Decodes image bytes into straight (not premultiplied) 0xAARRGGBB words,
+// row by row, for consumers outside the renderer (a tray icon); false when
+// nothing decodes.
+bool DecodeImageArgb(const unsigned char* bytes, size_t size, std::vector<uint32_t>& argb, int& width, int& height);
+
+// A bitmap made from decoder pixels (R,G,B,A bytes, width x height); null
+// when the bitmap cannot be created.
+std::unique_ptr<TImageInfo> ImageFromRgba(const unsigned char* rgba, int width, int height, uint32_t maskColor);
 
 // Converts decoder pixels (R,G,B,A bytes) into premultiplied 0xAARRGGBB
 // words; a pixel equal to `maskColor` after conversion becomes 0. Returns
