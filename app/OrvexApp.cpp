@@ -6,6 +6,18 @@
 #include "app/CommandLine.h"
 #include "app/ConfigStore.h"
 #include "app/Installer.h"
+#include "app/BooleanForm.h"
+#include "app/MainForm.h"
+#include "app/WindowSurface.h"
+#include "eyecare/PiLaoForm.h"
+#include "eyecare/SettingForm.h"
+#include "online/WebAddress.h"
+#include "platform/AudioPlayer.h"
+#include "platform/NativeWindow.h"
+#include "platform/WindowSystem.h"
+#include "resources/Resources.h"
+#include "uilib/controls/OptionUI.h"
+#include "uilib/skin/SkinSource.h"
 #include "app/ControlSurface.h"
 #include "app/ModeController.h"
 #include "eyecare/HealthFormat.h"
@@ -31,6 +43,8 @@
 namespace {
 // The tray menu's only command.
 constexpr int kExitCommand = 40001;
+
+UiLib::CUiString CUiStringOf(const std::string& utf8) { return UiLib::CUiString::FromUtf8(utf8); }
 }  // namespace
 
 COrvexApp::COrvexApp() = default;
@@ -79,24 +93,148 @@ int COrvexApp::Main(int argc, char** argv) {
         return 0;
     }
 
-    return StartUp(cl.logonStart);
+    return StartUp(cl);
 }
 
 void COrvexApp::ReadStoredValues() {
     AppState& app = App();
     // Each value by itself; a missing one leaves 0.
     const int intelligence = LoadConfigValue("Intelligence", 0);
-    (void)LoadConfigValue("AutoRun", 0);
+    autoRun_ = LoadConfigValue("AutoRun", 0);
     app.strength = LoadConfigValue("pos", 0);
-    (void)LoadConfigValue("WindowHiding", 0);
-    (void)LoadConfigValue("sleephelper", 0);
+    windowHiding_ = LoadConfigValue("WindowHiding", 0);
+    sleepHelper_ = LoadConfigValue("sleephelper", 0);
     fatigueReminder_ = LoadConfigValue("pilaotixing", 0);
     app.intelligentMode = (intelligence != 0);
 }
 
 void COrvexApp::StartUsageTick() {
-    if (usageTimer_) loop_->KillTimer(usageTimer_);
-    usageTimer_ = loop_->AddTimer(1000, [this] { tracker_->UsageTick(); });
+    if (settings_) settings_->StartUsageTick();
+}
+
+// The exercise player's audio device on GStreamer.
+class SectionAudio : public IExerciseAudio {
+public:
+    bool Open(const std::string& path) override { return player.Open(path); }
+    void Play() override { player.Play(); }
+    void Pause() override { player.Pause(); }
+    void Resume() override { player.Resume(); }
+    void Close() override { player.Close(); }
+    int64_t PositionMs() override { return player.PositionMs(); }
+    bool IsStopped() override { return player.IsStopped(); }
+    platform::AudioPlayer player;
+};
+
+namespace {
+
+UiLib::COptionUI* Option(UiLib::WindowImplBase* w, const char16_t* name) {
+    UiLib::CControlUI* c = w ? w->GetManager().FindControl(name) : nullptr;
+    return c ? static_cast<UiLib::COptionUI*>(c->GetInterface(u"Option")) : nullptr;
+}
+
+void Select(UiLib::WindowImplBase* w, const char16_t* name) {
+    if (UiLib::COptionUI* o = Option(w, name)) o->Selected(true);
+}
+
+}  // namespace
+
+void COrvexApp::ShowBubble() {
+    if (!settings_ || !bubble_ || !settings_->GetHWND() || !bubble_->GetHWND()) return;
+    const platform::Rect r = settings_->GetHWND()->GetWindowRect();
+    bubble_->GetHWND()->SetWindowPos(platform::HWND_TOP, r.right - 140, r.top + 30, 0, 0,
+                                     platform::SWP_NOSIZE | platform::SWP_NOZORDER);
+    windows_->SetForegroundWindow(bubble_->GetHWND()->Id());
+    bubble_->ShowWindow(true, true);
+}
+
+void COrvexApp::CreateWindows(const CommandLine& cl) {
+    AppState& app = App();
+    windows_ = std::make_unique<platform::WindowSystem>(*loop_);
+    UiLib::CSkinSource::Instance().SetResourceFinder([](const char* type, int id) {
+        const res::ResourceBytes found = res::FindResource(type, id);
+        return UiLib::TResourceBytes{found.data, found.size};
+    });
+
+    surface_ = std::make_unique<WindowSurface>();
+    audio_ = std::make_unique<SectionAudio>();
+    SettingForm::Hooks sh;
+    sh.usageTick = [this] { tracker_->UsageTick(); };
+    sh.showBubble = [this] { ShowBubble(); };
+    sh.exit = [this] { ExitSequence(); };
+    sh.openAddress = [](const std::string& url) { OpenWebAddress(url); };
+    sh.creditRest = [this](double s) { tracker_->CreditRest(s); };
+    settings_ = std::make_unique<SettingForm>(*audio_, std::move(sh));
+    BooleanForm::Hooks bh;
+    bh.restartUsageTick = [this] { StartUsageTick(); };
+    bh.showToolWindow = [this](bool show) {
+        if (tool_) tool_->ShowWindow(show, false);
+    };
+    bubble_ = std::make_unique<BooleanForm>(std::move(bh));
+    reminder_ = std::make_unique<PiLaoForm>([this] { settings_->ShowExerciseIntroduction(); });
+    tool_ = std::make_unique<MainForm>();
+    app.settingsWindow = settings_.get();
+    app.bubbleWindow = bubble_.get();
+    app.reminderWindow = reminder_.get();
+    app.toolWindow = tool_.get();
+
+    platform::WindowStyle style;
+    style.layered = true;
+    style.skipTaskbar = true;
+    settings_->Create(nullptr, u"Tavolen设置窗", style, 0, 0, 0, 0);
+    settings_->CenterWindow();
+    if (settings_->GetHWND()) platform::PublishInstanceWindow(static_cast<uint32_t>(settings_->GetHWND()->Id()));
+    platform::WindowStyle topmost = style;
+    topmost.topmost = true;
+    bubble_->Create(nullptr, u"Tavolen气泡窗口", topmost, 0, 0, 0, 0);
+    bubble_->CenterWindow();
+    bubble_->ShowWindow(false, false);
+    reminder_->Create(nullptr, u"Tavolen疲劳提醒", topmost, 0, 0, 0, 0);
+    reminder_->ShowWindow(false, false);
+    // The docked tool window hangs over the screen edge: only override-redirect
+    // keeps window managers from pulling it back on screen.
+    platform::WindowStyle toolStyle = topmost;
+    toolStyle.overrideRedirect = true;
+    tool_->Create(nullptr, u"Tavolen工具窗", toolStyle, 0, 0, 0, 0);
+
+    surface_->SetWindow(UiWindow::Tool, tool_.get());
+    surface_->SetWindow(UiWindow::Settings, settings_.get());
+    SetControlSurface(surface_.get());
+
+    app.intelligentMode = LoadConfigValue("Intelligence", 0) != 0;
+    if (cl.logonStart) {
+        settings_->ShowWindow(false, false);
+        tool_->ShowWindow(false, false);
+    } else if (!cl.hasArgument || cl.firstArgument.empty()) {
+        settings_->ShowWindow(true, true);
+        tool_->ShowWindow(true, false);
+    }
+    const platform::Size screen = windows_->ScreenSize();
+    if (tool_->GetHWND())
+        tool_->GetHWND()->SetWindowPos(platform::HWND_TOPMOST, screen.cx - 12, screen.cy / 4, 0, 0,
+                                       platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
+    if (reminder_->GetHWND())
+        reminder_->GetHWND()->SetWindowPos(platform::HWND_TOPMOST, screen.cx - 250, screen.cy - 340, 0, 0,
+                                           platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
+    if (bubble_->GetHWND())
+        bubble_->GetHWND()->SetWindowPos(platform::HWND_TOPMOST, 0, 0, 0, 0,
+                                         platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_NOACTIVATE);
+}
+
+void COrvexApp::RestoreToggles() {
+    AppState& app = App();
+    if (autoRun_ == 1) Select(bubble_.get(), u"opt_qidong");
+    if (windowHiding_ == 1) {
+        tool_->ShowWindow(false, false);
+        Select(bubble_.get(), u"opt_fuchuang");
+    } else {
+        tool_->ShowWindow(true, false);
+        app.toolWindowEnabled = true;
+    }
+    if (fatigueReminder_ == 1) {
+        Select(bubble_.get(), u"opt_tixing");
+        StartUsageTick();
+    }
+    if (sleepHelper_ == 1) Select(settings_.get(), u"chk_zhumian");
 }
 
 namespace {
@@ -117,7 +255,7 @@ void COrvexApp::StartWorkers() {
     StartUpdateCheck();
 }
 
-int COrvexApp::StartUp(bool /*logonStart*/) {
+int COrvexApp::StartUp(const CommandLine& cl) {
     AppState& app = App();
     platform::GammaDisplay* gamma = gamma_.get();
     SetRampOutput([gamma](const GammaRamp& ramp) { gamma->Load(ramp); });
@@ -160,16 +298,20 @@ int COrvexApp::StartUp(bool /*logonStart*/) {
                                       s.SetText(UiWindow::Settings, "txt_riqi", label);
                                   });
                               },
-                              [] { /* the reminder popup arrives with the windows */ },
+                              [this] {
+                                  if (reminder_) reminder_->ShowFatigueReminder();
+                              },
                               RefreshHealthTab});
-    if (fatigueReminder_ == 1) StartUsageTick();
 
+    CreateWindows(cl);
     tray_ = std::make_unique<TrayIcon>(*loop_, displayName_);
     TrayIcon::Callbacks trayCallbacks;
+    trayCallbacks.leftClick = [this] { settings_->ToggleFromTray(); };
     trayCallbacks.menuCommand = [this](int id) {
         if (id == kExitCommand) ExitSequence();
     };
     tray_->Add(std::move(trayCallbacks));
+    RestoreToggles();
 
     BuildColourTables(TableHalf::ColourTables);
     {
@@ -177,9 +319,17 @@ int COrvexApp::StartUp(bool /*logonStart*/) {
         app.colour = LoadConfigValue("hycolor", app.colour);
         app.userColour = app.colour;
     }
+    if (app.colour >= 1 && app.colour <= 5)
+        Select(settings_.get(), CUiStringOf("opt_yanse" + std::to_string(app.colour)).GetData());
     ApplyStrength();
+    PostToSurface([s = app.strength.load()](IControlSurface& surface) {
+        surface.SetSliderValue(UiWindow::Settings, "slider1", s);
+    });
     StartWorkers();
     app.dateLabel = MakeDateLabel(NowTime());
+    PostToSurface([label = app.dateLabel](IControlSurface& surface) {
+        surface.SetText(UiWindow::Settings, "txt_riqi", label);
+    });
     app.fatigueSeconds = 0.0;
 
     loop_->WatchFd(gamma_->EventFd(), [gamma] { gamma->ProcessEvents(); });

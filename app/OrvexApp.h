@@ -13,6 +13,15 @@ class SessionLock;
 }  // namespace platform
 class UsageTracker;
 class TrayIcon;
+class WindowSurface;
+class SettingForm;
+class MainForm;
+class BooleanForm;
+class PiLaoForm;
+class SectionAudio;
+namespace platform {
+class WindowSystem;
+}
 
 class COrvexApp {
 public:
@@ -29,7 +38,10 @@ public:
     void StartUsageTick();
 
 private:
-    int StartUp(bool logonStart);
+    void CreateWindows(const struct CommandLine& cl);
+    void RestoreToggles();
+    void ShowBubble();
+    int StartUp(const struct CommandLine& cl);
     void ReadStoredValues();
     void StartWorkers();
 
@@ -40,7 +52,16 @@ private:
     std::unique_ptr<platform::SessionLock> sessionLock_;
     std::unique_ptr<UsageTracker> tracker_;
     std::unique_ptr<TrayIcon> tray_;
-    uint64_t usageTimer_ = 0;
+    std::unique_ptr<platform::WindowSystem> windows_;
+    std::unique_ptr<WindowSurface> surface_;
+    std::unique_ptr<SectionAudio> audio_;
+    std::unique_ptr<SettingForm> settings_;
+    std::unique_ptr<BooleanForm> bubble_;
+    std::unique_ptr<PiLaoForm> reminder_;
+    std::unique_ptr<MainForm> tool_;
+    int autoRun_ = 0;
+    int windowHiding_ = 0;
+    int sleepHelper_ = 0;
     int fatigueReminder_ = 0;
     bool exiting_ = false;
 };

@@ -1,0 +1,102 @@
+#include "app/BooleanForm.h"
+
+#include "app/AppState.h"
+#include "app/ConfigStore.h"
+#include "app/ModeController.h"
+#include "online/EventNames.h"
+#include "online/Reports.h"
+#include "platform/NativeWindow.h"
+#include "platform/WindowSystem.h"
+#include "uilib/controls/OptionUI.h"
+
+#include <chrono>
+#include <thread>
+
+using UiLib::CUiString;
+
+namespace {
+
+constexpr uintptr_t kForegroundTimer = 1001;
+// Events are reported from the fourth toggle click of the process on.
+constexpr int kClicksBeforeEvents = 3;
+
+bool IsSelected(UiLib::CControlUI* c) {
+    auto* o = c ? static_cast<UiLib::COptionUI*>(c->GetInterface(u"Option")) : nullptr;
+    return o && o->IsSelected();
+}
+
+}  // namespace
+
+BooleanForm::BooleanForm(Hooks hooks, const char16_t* skinFile) : hooks_(std::move(hooks)), skinFile_(skinFile) {
+    if (!hooks_.sleep) hooks_.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+}
+
+const char16_t* BooleanForm::GetWindowClassName() const { return u"Orvex"; }
+CUiString BooleanForm::GetSkinFolder() { return u"Skin"; }
+CUiString BooleanForm::GetSkinFile() { return skinFile_; }
+UiLib::UILIB_RESOURCETYPE BooleanForm::GetResourceType() const { return UiLib::UIRES_ZIPRESOURCE; }
+int BooleanForm::GetResourceId() const { return 105; }
+
+void BooleanForm::InitWindow() {
+    if (GetHWND()) GetHWND()->SetTimer(kForegroundTimer, 100);
+    startup_ = m_pm.FindControl(u"opt_qidong");
+    reminder_ = m_pm.FindControl(u"opt_tixing");
+    hideTool_ = m_pm.FindControl(u"opt_fuchuang");
+}
+
+void BooleanForm::Notify(UiLib::TNotifyMsg& msg) {
+    // "click" comes before the option flips: a selected toggle is being switched off.
+    if (msg.sType == u"click" && msg.pSender) {
+        if (msg.pSender == startup_) {
+            ++toggleClicks_;
+            const int value = IsSelected(startup_) ? 0 : 1;
+            if (ConfigKeyExists()) {
+                if (value == 1)
+                    EnableAutostart();
+                else
+                    DisableAutostart();
+                SaveConfigValue("AutoRun", value);
+            }
+            if (toggleClicks_ > kClicksBeforeEvents)
+                SendEvent(value == 1 ? kEventSettingStartupTrue : kEventSettingStartupFalse);
+        } else if (msg.pSender == reminder_) {
+            ++toggleClicks_;
+            if (IsSelected(reminder_)) {
+                SaveConfigValue("pilaotixing", 0);
+                if (toggleClicks_ > kClicksBeforeEvents) SendEvent(kEventSettingTiredUseFalse);
+            } else {
+                SaveConfigValue("pilaotixing", 1);
+                if (toggleClicks_ > kClicksBeforeEvents) SendEvent(kEventSettingTiredUseTrue);
+                if (hooks_.restartUsageTick) hooks_.restartUsageTick();
+            }
+        } else if (msg.pSender == hideTool_) {
+            ++toggleClicks_;
+            const bool showTool = IsSelected(hideTool_);
+            App().toolWindowEnabled = showTool;
+            hooks_.sleep(60);
+            SaveConfigValue("WindowHiding", showTool ? 0 : 1);
+            if (hooks_.showToolWindow) hooks_.showToolWindow(showTool);
+            WakeModeController();
+            if (toggleClicks_ > kClicksBeforeEvents)
+                SendEvent(showTool ? kEventSettingHideToolFalse : kEventSettingHideToolTrue);
+        }
+    }
+    WindowImplBase::Notify(msg);
+}
+
+platform::LRESULT BooleanForm::OnNcHitTest(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
+    // No caption area: the bubble cannot be dragged.
+    handled = true;
+    return platform::HTCLIENT;
+}
+
+platform::LRESULT BooleanForm::HandleCustomMessage(uint32_t msg, platform::WPARAM wParam, platform::LPARAM,
+                                                   bool& handled) {
+    if (msg == platform::WM_TIMER && wParam == kForegroundTimer) {
+        platform::NativeWindow* w = GetHWND();
+        platform::WindowSystem* ws = platform::WindowSystem::Current();
+        if (w && ws && w->IsVisible() && ws->GetForegroundWindow() != w->Id()) ShowWindow(false, false);
+        handled = true;
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The quick-toggle bubble: three on/off toggles (start at logon, fatigue
+// reminder, hide the tool window), each stored at once, applied, and
+// reported from the fourth click on. It hides itself once another window
+// takes the foreground.
+#include "uilib/core/WindowImplBase.h"
+
+#include <functional>
+
+class BooleanForm : public UiLib::WindowImplBase {
+public:
+    using LRESULT = platform::LRESULT;
+    using WPARAM = platform::WPARAM;
+    using LPARAM = platform::LPARAM;
+
+    struct Hooks {
+        std::function<void()> restartUsageTick;   // the settings window's timer 1000
+        std::function<void(bool)> showToolWindow;  // show or hide the tool window
+        std::function<void(int ms)> sleep;         // the 60 ms pause before storing
+    };
+
+    explicit BooleanForm(Hooks hooks, const char16_t* skinFile = u"boolean.xml");
+
+    const char16_t* GetWindowClassName() const override;
+    void InitWindow() override;
+    UiLib::CUiString GetSkinFolder() override;
+    UiLib::CUiString GetSkinFile() override;
+    UiLib::UILIB_RESOURCETYPE GetResourceType() const override;
+    int GetResourceId() const override;
+    void Notify(UiLib::TNotifyMsg& msg) override;
+
+    int ToggleClicks() const { return toggleClicks_; }
+
+protected:
+    LRESULT OnNcHitTest(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    LRESULT HandleCustomMessage(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+
+private:
+    Hooks hooks_;
+    UiLib::CUiString skinFile_;
+    int toggleClicks_ = 0;
+    UiLib::CControlUI* startup_ = nullptr;
+    UiLib::CControlUI* reminder_ = nullptr;
+    UiLib::CControlUI* hideTool_ = nullptr;
+};

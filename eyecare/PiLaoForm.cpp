@@ -1,0 +1,48 @@
+#include "eyecare/PiLaoForm.h"
+
+#include "online/EventNames.h"
+#include "online/Reports.h"
+#include "platform/NativeWindow.h"
+#include "platform/WindowSystem.h"
+#include "uilib/core/ControlUI.h"
+
+using UiLib::CUiString;
+
+PiLaoForm::PiLaoForm(std::function<void()> openExercise, const char16_t* skinFile)
+    : openExercise_(std::move(openExercise)), skinFile_(skinFile) {}
+
+const char16_t* PiLaoForm::GetWindowClassName() const { return u"Orvex"; }
+CUiString PiLaoForm::GetSkinFolder() { return u"Skin"; }
+CUiString PiLaoForm::GetSkinFile() { return skinFile_; }
+UiLib::UILIB_RESOURCETYPE PiLaoForm::GetResourceType() const { return UiLib::UIRES_ZIPRESOURCE; }
+int PiLaoForm::GetResourceId() const { return 105; }
+
+void PiLaoForm::InitWindow() { exercise_ = m_pm.FindControl(u"btn_ybjc"); }
+
+void PiLaoForm::ShowFatigueReminder() {
+    platform::NativeWindow* w = GetHWND();
+    platform::WindowSystem* ws = platform::WindowSystem::Current();
+    if (!w || !ws) return;
+    const platform::Size screen = ws->ScreenSize();
+    w->SetWindowPos(platform::HWND_TOPMOST, screen.cx - 250, screen.cy - 340, 0, 0, platform::SWP_NOSIZE);
+    ShowWindow(true, true);
+}
+
+void PiLaoForm::Notify(UiLib::TNotifyMsg& msg) {
+    if (msg.sType == u"click" && msg.pSender) {
+        const CUiString name = msg.pSender->GetName();
+        if (name == u"btn_ybjc") {
+            if (openExercise_) openExercise_();
+            ShowWindow(false, false);
+            SendEvent(kEventRemindExercise);
+        } else if (name == u"btn_ybjcc") {
+            ShowWindow(false, false);
+        }
+    }
+    WindowImplBase::Notify(msg);
+}
+
+platform::LRESULT PiLaoForm::OnNcHitTest(uint32_t, platform::WPARAM, platform::LPARAM lParam, bool& handled) {
+    handled = true;
+    return HitTestWithClasses(lParam, {u"ButtonUI", u"OptionUI", u"SliderUI", u"EditUI", u"RichEditUI"});
+}

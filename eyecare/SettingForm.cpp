@@ -1,0 +1,242 @@
+#include "eyecare/SettingForm.h"
+
+#include "app/AppState.h"
+#include "app/ColourEngine.h"
+#include "app/ControlSurface.h"
+#include "app/ModeController.h"
+#include "online/EventNames.h"
+#include "online/Reports.h"
+#include "online/TipsFeed.h"
+#include "platform/NativeWindow.h"
+#include "platform/WindowSystem.h"
+#include "uilib/controls/OptionUI.h"
+#include "uilib/controls/SliderUI.h"
+#include "uilib/core/AnimationTabLayoutUI.h"
+
+using UiLib::CUiString;
+
+namespace {
+
+constexpr const char* kNightColoursText = "开启夜间助眠下 无法使用该颜色";
+constexpr int kExitCommand = 40001;
+
+UiLib::COptionUI* AsOption(UiLib::CControlUI* c) {
+    return c ? static_cast<UiLib::COptionUI*>(c->GetInterface(u"Option")) : nullptr;
+}
+
+}  // namespace
+
+SettingForm::SettingForm(IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile)
+    : skinFile_(skinFile), hooks_(std::move(hooks)), player_(audio, [this](double s) {
+          if (hooks_.creditRest) hooks_.creditRest(s);
+      }) {}
+
+const char16_t* SettingForm::GetWindowClassName() const { return u"Orvex"; }
+CUiString SettingForm::GetSkinFolder() { return u"Skin"; }
+CUiString SettingForm::GetSkinFile() { return skinFile_; }
+UiLib::UILIB_RESOURCETYPE SettingForm::GetResourceType() const { return UiLib::UIRES_ZIPRESOURCE; }
+int SettingForm::GetResourceId() const { return 105; }
+
+UiLib::CControlUI* SettingForm::Control(const char16_t* name) const {
+    return const_cast<SettingForm*>(this)->m_pm.FindControl(name);
+}
+
+void SettingForm::InitWindow() {}
+
+void SettingForm::SelectPage(int page) {
+    if (auto* tab = Control(u"LeftTab"))
+        if (auto* t = static_cast<UiLib::CAnimationTabLayoutUI*>(tab->GetInterface(u"AnimationTabLayout")))
+            t->AnimateSelectItem(page);
+}
+
+void SettingForm::StopExercise() { player_.Abandon(); }
+
+void SettingForm::StartUsageTick() {
+    if (!GetHWND()) return;
+    GetHWND()->KillTimer(kUsageTimer);
+    GetHWND()->SetTimer(kUsageTimer, 1000);
+}
+
+void SettingForm::SelectColourOption(int colour) {
+    auto* text = Control(u"txt_yanse");
+    if (SleepDimActive()) {
+        if (text) text->SetText(CUiString::FromUtf8(kNightColoursText).GetData());
+        return;
+    }
+    if (text) text->SetText(CUiString::FromUtf8(ColourDescription(colour)).GetData());
+    SelectColour(colour);
+    SendEvent(ColourEventName(colour));
+}
+
+void SettingForm::CycleMode(UiLib::TNotifyMsg&, bool& passOn) {
+    AppState& app = App();
+    app.modeApplied = false;
+    if (app.protectionPaused) {
+        app.intelligentMode = true;
+        app.protectionPaused = false;
+        passOn = false;
+    } else if (app.intelligentMode) {
+        app.protectionPaused = true;
+    } else {
+        app.intelligentMode = true;
+        app.protectionPaused = false;
+    }
+    WakeModeController();
+}
+
+void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
+    bool passOn = true;
+    const CUiString name = msg.pSender ? msg.pSender->GetName() : CUiString();
+    if (msg.sType == u"click") {
+        if (name == u"btnExit") {
+            ShowWindow(false, false);
+        } else if (name == u"btn_clk_to1" || name == u"btn_clk_to2") {
+            if (hooks_.openAddress) hooks_.openAddress(kContactAddress);
+        } else if (name == u"btn_clk_to3") {
+            if (hooks_.openAddress) hooks_.openAddress(kWebSite);
+        } else if (name == u"btnSetting") {
+            player_.PauseExerciseAudio();
+            if (hooks_.showBubble) hooks_.showBubble();
+        } else if (name == u"optHuyan") {
+            StopExercise();
+            SelectPage(0);
+            SendEvent(kEventMainProtect);
+        } else if (name == u"optJiankang") {
+            StopExercise();
+            SelectPage(1);
+            PickTip();
+            StartTipsFetch();
+            SendEvent(kEventMainHealth);
+        } else if (name == u"optGuanYu") {
+            StopExercise();
+            SelectPage(2);
+            SendEvent(kEventMainAbout);
+        } else if (name == u"btn_showyanbaojiancao1") {
+            StopExercise();
+            SelectPage(3);
+            if (auto* o = AsOption(Control(u"optJiankang"))) o->Selected(false);
+            SendEvent(kEventHealthExercise);
+        } else if (name == u"btn_quityanbaojiancao") {
+            SelectPage(1);
+            if (auto* o = AsOption(Control(u"optJiankang"))) o->Selected(true);
+        } else if (name == u"btn_resetyanbaojiancao") {
+            SelectPage(3);
+        } else if (name == u"btn_startyanbaojiancao") {
+            player_.Start();
+            SendEvent(kEventHealthStartExercise);
+        } else if (name == u"btn_startyanbaojiancao1") {
+            player_.TogglePause();
+        } else if (name == u"btn_mode" || name == u"txt_mode") {
+            CycleMode(msg, passOn);
+        } else {
+            for (int c = 1; c <= 5; ++c)
+                if (name == CUiString::Format("opt_yanse%d", c)) SelectColourOption(c);
+        }
+    } else if (msg.sType == u"valuechanged" && name == u"slider1") {
+        AppState& app = App();
+        if (auto* s = static_cast<UiLib::CSliderUI*>(msg.pSender->GetInterface(u"Slider"))) app.strength = s->GetValue();
+        const std::string text = StrengthText(app.strength);
+        PostToSurface([text](IControlSurface& s) { s.SetText(UiWindow::Tool, "ButtonT4", text); });
+        ApplyStrength();
+        app.intelligentMode = false;
+        app.protectionPaused = false;
+        RequestModePresentation();
+    } else if (msg.sType == u"selectchanged" && name == u"chk_zhumian") {
+        auto* o = AsOption(msg.pSender);
+        const bool on = o && o->IsSelected();
+        SetSleepAid(on);
+        SendEvent(on ? kEventProtectNightTrue : kEventProtectNightFalse);
+    }
+    if (passOn) WindowImplBase::Notify(msg);
+}
+
+void SettingForm::ToggleFromTray() {
+    platform::NativeWindow* w = GetHWND();
+    if (!w) return;
+    if (w->IsVisible()) {
+        ShowWindow(false, false);
+        return;
+    }
+    ShowWindow(true, true);
+    SelectPage(0);
+    if (auto* o = AsOption(Control(u"optHuyan"))) o->Selected(true);
+    if (auto* ws = platform::WindowSystem::Current()) ws->SetForegroundWindow(w->Id());
+}
+
+void SettingForm::ShowExerciseIntroduction() {
+    ShowWindow(true, true);
+    SelectPage(3);
+    for (const char16_t* n : {u"optHuyan", u"optJiankang", u"optGuanYu"})
+        if (auto* o = AsOption(Control(n))) o->Selected(false);
+}
+
+platform::LRESULT SettingForm::OnNcHitTest(uint32_t, platform::WPARAM, platform::LPARAM lParam, bool& handled) {
+    handled = true;
+    return HitTestWithClasses(lParam, {u"ButtonUI", u"OptionUI", u"SliderUI", u"EditUI", u"CHECKBOXUI", u"RichEditUI"});
+}
+
+platform::LRESULT SettingForm::OnLButtonDown(uint32_t, platform::WPARAM, platform::LPARAM lParam, bool& handled) {
+    handled = false;
+    UiLib::CControlUI* c = m_pm.FindControl(UiLib::POINT{platform::GetXLParam(lParam), platform::GetYLParam(lParam)});
+    if (c && c->GetName() == u"slider1") {
+        AppState& app = App();
+        app.intelligentMode = false;
+        app.protectionPaused = false;
+        app.modeApplied = false;
+        app.sliderDragging = 1;
+    }
+    return 0;
+}
+
+platform::LRESULT SettingForm::OnMouseMove(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
+    handled = false;
+    AppState& app = App();
+    if (app.sliderDragging != 1) return 0;
+    auto* slider = Control(u"slider1");
+    auto* s = slider ? static_cast<UiLib::CSliderUI*>(slider->GetInterface(u"Slider")) : nullptr;
+    if (!s) return 0;
+    app.strength = s->GetValue();
+    app.intelligentMode = false;
+    if (app.strength < 1) {
+        app.protectionPaused = true;
+        PostToSurface([](IControlSurface& surface) {
+            surface.SetNormalImage(UiWindow::Tool, "ButtonT3", "tool\\ButtonT32.png");
+            surface.SetVisible(UiWindow::Tool, "ButtonT4", false);
+        });
+        RequestModePresentation();
+    } else {
+        app.protectionPaused = false;
+        const std::string text = StrengthText(app.strength);
+        PostToSurface([text](IControlSurface& surface) { surface.SetText(UiWindow::Tool, "ButtonT4", text); });
+        ApplyStrength();
+        RequestModePresentation();
+    }
+    return 0;
+}
+
+platform::LRESULT SettingForm::OnLButtonUp(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
+    handled = false;
+    AppState& app = App();
+    if (app.sliderDragging != 1) return 0;
+    app.sliderDragging = 0;
+    if (!app.intelligentMode) SendEvent(app.protectionPaused ? kEventProtectFilterStop : kEventProtectFilterFree);
+    return 0;
+}
+
+platform::LRESULT SettingForm::HandleCustomMessage(uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam,
+                                                   bool& handled) {
+    handled = false;
+    if (msg == platform::WM_TIMER && wParam == kUsageTimer) {
+        if (hooks_.usageTick) hooks_.usageTick();
+    } else if (msg == platform::WM_TIMER && wParam == ExercisePlayer::kTimer) {
+        player_.ExerciseTick();
+    } else if (msg == platform::WM_COMMAND && platform::LoWord(wParam) == kExitCommand) {
+        if (hooks_.exit) hooks_.exit();
+    } else if (msg == platform::WM_SECOND_INSTANCE) {
+        if (auto* ws = platform::WindowSystem::Current())
+            if (GetHWND()) ws->SetForegroundWindow(GetHWND()->Id());
+        if (GetHWND()) ShowWindow(true, true);
+    }
+    (void)lParam;
+    return 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// A skinned window of the kind the program makes: class "Orvex", skin file
+// from the skin archive linked into the program ("ZIPRES" 105), layered.
+// It records the notifications it gets. Used by the window tests and the
+// screenshot tool.
+#include <cairo.h>
+
+#include <string>
+
+#include "resources/Resources.h"
+#include "tests/uilib/UiFixture.h"
+#include "uilib/core/WindowImplBase.h"
+#include "uilib/skin/SkinSource.h"
+
+namespace uitest {
+
+// Points the skin source at the program's linked resources.
+inline void UseLinkedResources() {
+    CSkinSource& source = CSkinSource::Instance();
+    source.Reset();
+    source.SetResourceFinder([](const char* type, int id) {
+        const res::ResourceBytes found = res::FindResource(type, id);
+        return TResourceBytes{found.data, found.size};
+    });
+}
+
+class SkinWindow : public WindowImplBase {
+public:
+    explicit SkinWindow(const char16_t* file) : m_file(file) {}
+
+    bool Open(const char16_t* title) {
+        platform::WindowStyle style;
+        style.layered = true;
+        return Create(nullptr, title, style, 0, 0, 0, 0) != nullptr;
+    }
+    const char16_t* GetWindowClassName() const override { return u"Orvex"; }
+    CUiString GetSkinFolder() override { return u"Skin"; }
+    CUiString GetSkinFile() override { return m_file; }
+    UILIB_RESOURCETYPE GetResourceType() const override { return UIRES_ZIPRESOURCE; }
+    int GetResourceId() const override { return 105; }
+    void InitWindow() override { ++inits; }
+    void Notify(TNotifyMsg& msg) override {
+        recorder.Notify(msg);
+        WindowImplBase::Notify(msg);
+    }
+    CControlUI* Find(const char16_t* name) { return m_pm.FindControl(name); }
+
+    // The window's back buffer (premultiplied ARGB) as a PNG file.
+    bool SavePng(const std::string& path) {
+        HWND w = GetHWND();
+        if (!w) return false;
+        platform::PixelBuffer& b = w->BackBuffer();
+        if (!b.Ok()) return false;
+        cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.Data()),
+                                                                 CAIRO_FORMAT_ARGB32, b.Width(), b.Height(), b.Stride());
+        const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(s);
+        return ok;
+    }
+    // A pixel of the back buffer, premultiplied 0xAARRGGBB.
+    uint32_t BufferPixel(int x, int y) {
+        platform::PixelBuffer& b = GetHWND()->BackBuffer();
+        return b.Data()[y * (b.Stride() / 4) + x];
+    }
+
+    NotifyRecorder recorder;
+    int inits = 0;
+
+private:
+    CUiString m_file;
+};
+
+}  // namespace uitest

@@ -1,0 +1,209 @@
+// The four skins of the program built into real windows on a private
+// Xvfb, and input through XTest: what a user sees and clicks.
+// gtest before Xlib, whose macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/EventLoop.h"
+#include "platform/WindowSystem.h"
+#include "tests/support/XvfbServer.h"
+#include "tests/uilib/SkinWindow.h"
+#include "uilib/controls/OptionUI.h"
+#include "uilib/controls/SliderUI.h"
+#include "uilib/core/AnimationTabLayoutUI.h"
+
+using namespace uitest;
+
+class SkinWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(xvfb.Ok());
+        xvfb.Export();
+        loop = std::make_unique<platform::EventLoop>();
+        ws = std::make_unique<platform::WindowSystem>(*loop);
+        ASSERT_TRUE(ws->Ok());
+        CWindowManagerUI::SetInstance(ws.get());
+        probe = XOpenDisplay(nullptr);
+        ASSERT_NE(probe, nullptr);
+        UseLinkedResources();
+        if (!res::FindResource("ZIPRES", 105).data) GTEST_SKIP() << "no skin archive linked";
+    }
+    void TearDown() override {
+        windows.clear();
+        if (probe) XCloseDisplay(probe);
+        CWindowManagerUI::SetInstance(nullptr);
+        ws.reset();
+        loop.reset();
+        CSkinSource::Instance().Reset();
+    }
+    SkinWindow* Open(const char16_t* file, const char16_t* title) {
+        windows.push_back(std::make_unique<SkinWindow>(file));
+        SkinWindow* w = windows.back().get();
+        EXPECT_TRUE(w->Open(title));
+        w->ShowWindow(true, false);
+        EXPECT_TRUE(PumpUntil([&] { return !w->recorder.Seen("windowinit").empty(); }));
+        Pump(100);
+        return w;
+    }
+    bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
+        const uint64_t end = platform::MonotonicMs() + static_cast<uint64_t>(timeoutMs);
+        auto tick = loop->AddTimer(5, [] {}, true);
+        loop->RunUntil([&] { return pred() || platform::MonotonicMs() >= end; });
+        loop->KillTimer(tick);
+        return pred();
+    }
+    void Pump(int ms) {
+        const uint64_t end = platform::MonotonicMs() + static_cast<uint64_t>(ms);
+        PumpUntil([&] { return platform::MonotonicMs() >= end; }, ms + 1000);
+    }
+    void MoveTo(int x, int y) {
+        XTestFakeMotionEvent(probe, -1, x, y, CurrentTime);
+        XSync(probe, False);
+        Pump(30);
+    }
+    void Button(bool down) {
+        XTestFakeButtonEvent(probe, 1, down, CurrentTime);
+        XSync(probe, False);
+        Pump(30);
+    }
+    void ClickAt(int x, int y) {
+        MoveTo(x, y);
+        Button(true);
+        Button(false);
+    }
+    // The centre of a control on the screen.
+    static POINT ScreenCentre(SkinWindow* w, CControlUI* c) {
+        const POINT origin = w->GetHWND()->ClientToScreen({0, 0});
+        const RECT& r = c->GetPos();
+        return {origin.x + (r.left + r.right) / 2, origin.y + (r.top + r.bottom) / 2};
+    }
+
+    testsupport::XvfbServer xvfb;
+    std::unique_ptr<platform::EventLoop> loop;
+    std::unique_ptr<platform::WindowSystem> ws;
+    std::vector<std::unique_ptr<SkinWindow>> windows;
+    Display* probe = nullptr;
+};
+
+TEST_F(SkinWindows, SettingsWindowComesUpOnItsProtectionPage) {
+    SkinWindow* w = Open(u"Setting.xml", u"Tavolen设置窗");
+    EXPECT_EQ(w->GetHWND()->GetClientRect(), (RECT{0, 0, 610, 360}));
+    EXPECT_EQ(w->inits, 1);
+    auto* tab = static_cast<CAnimationTabLayoutUI*>(w->Find(u"LeftTab"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->GetCurSel(), 0);
+    EXPECT_TRUE(w->Find(u"slider1")->IsVisible());
+    EXPECT_FALSE(w->Find(u"txt_tongjixinxi")->IsVisible());
+    EXPECT_TRUE(static_cast<COptionUI*>(w->Find(u"optHuyan"))->IsSelected());
+    EXPECT_TRUE(static_cast<COptionUI*>(w->Find(u"opt_yanse1"))->IsSelected());
+    EXPECT_EQ(static_cast<CSliderUI*>(w->Find(u"slider1"))->GetValue(), 50);
+    EXPECT_EQ(w->Find(u"slider1")->GetPos(), (RECT{156, 166, 544, 184}));
+    // The left bar's colour, the right area's grey.
+    EXPECT_EQ(w->BufferPixel(45, 20), 0xFF4FB6ABu);
+    EXPECT_EQ(w->BufferPixel(300, 340), 0xFFEBEBEBu);
+}
+
+TEST_F(SkinWindows, ToolWindowHasTransparentCornersAndItsButtons) {
+    SkinWindow* w = Open(u"tool.xml", u"Tavolen工具窗");
+    EXPECT_EQ(w->GetHWND()->GetClientRect(), (RECT{0, 0, 200, 77}));
+    EXPECT_EQ(w->Find(u"ModeText")->GetText(), CUiString(u"智能模式"));
+    EXPECT_EQ(w->Find(u"ButtonT3")->GetPos(), (RECT{75, 24, 125, 74}));
+    EXPECT_EQ(w->BufferPixel(0, 0) >> 24, 0u);     // above the background image, outside the mode text
+    EXPECT_EQ(w->BufferPixel(60, 10) >> 24, 0x80u);  // the half-white mode text strip
+}
+
+TEST_F(SkinWindows, BubbleAndReminderBuildAtTheirSizes) {
+    SkinWindow* bubble = Open(u"boolean.xml", u"Tavolen气泡窗口");
+    EXPECT_EQ(bubble->GetHWND()->GetClientRect(), (RECT{0, 0, 102, 93}));
+    for (const char16_t* name : {u"opt_qidong", u"opt_tixing", u"opt_fuchuang"})
+        EXPECT_FALSE(static_cast<COptionUI*>(bubble->Find(name))->IsSelected());
+    EXPECT_EQ(bubble->BufferPixel(0, 0), 0u);  // rounded corners stay transparent
+    EXPECT_EQ(bubble->BufferPixel(101, 92), 0u);
+    SkinWindow* reminder = Open(u"pilaotixing.xml", u"Tavolen疲劳提醒");
+    EXPECT_EQ(reminder->BufferPixel(0, 0), 0u);
+    EXPECT_EQ(reminder->GetHWND()->GetClientRect(), (RECT{0, 0, 220, 270}));
+    EXPECT_EQ(reminder->Find(u"btn_ybjc")->GetText(), CUiString(u"眼保健操"));
+}
+
+TEST_F(SkinWindows, BubbleToggleClickedThroughXTest) {
+    SkinWindow* w = Open(u"boolean.xml", u"Tavolen气泡窗口");
+    auto* toggle = static_cast<COptionUI*>(w->Find(u"opt_qidong"));
+    const POINT p = ScreenCentre(w, toggle);
+    ClickAt(p.x, p.y);
+    EXPECT_TRUE(PumpUntil([&] { return toggle->IsSelected(); }));
+    EXPECT_EQ(w->recorder.Seen("click"), std::vector<std::string>{"click:opt_qidong"});
+    EXPECT_EQ(w->recorder.Seen("selectchanged"), std::vector<std::string>{"selectchanged:opt_qidong"});
+}
+
+TEST_F(SkinWindows, SettingsButtonAndSliderThroughXTest) {
+    SkinWindow* w = Open(u"Setting.xml", u"Tavolen设置窗");
+    // Pressed, dragged off and released: no click.
+    const POINT exit = ScreenCentre(w, w->Find(u"btnExit"));
+    MoveTo(exit.x, exit.y);
+    Button(true);
+    MoveTo(exit.x, exit.y + 80);
+    Button(false);
+    EXPECT_TRUE(w->recorder.Seen("click").empty());
+    ClickAt(exit.x, exit.y);
+    EXPECT_EQ(w->recorder.Seen("click"), std::vector<std::string>{"click:btnExit"});
+
+    auto* slider = static_cast<CSliderUI*>(w->Find(u"slider1"));
+    const RECT thumb = slider->GetThumbRect();
+    const POINT origin = w->GetHWND()->ClientToScreen({0, 0});
+    MoveTo(origin.x + (thumb.left + thumb.right) / 2, origin.y + (thumb.top + thumb.bottom) / 2);
+    Button(true);
+    MoveTo(origin.x + 400, origin.y + 175);
+    EXPECT_GT(slider->GetValue(), 50);
+    EXPECT_TRUE(w->recorder.Seen("valuechanged").empty()) << "reported while dragging";
+    MoveTo(origin.x + 700, origin.y + 175);
+    EXPECT_EQ(slider->GetValue(), 100);
+    Button(false);
+    EXPECT_EQ(w->recorder.Seen("valuechanged"), std::vector<std::string>{"valuechanged:slider1"});
+    EXPECT_EQ(slider->GetValue(), 100);
+}
+
+TEST_F(SkinWindows, ColourOptionsSelectWithinTheirGroup) {
+    SkinWindow* w = Open(u"Setting.xml", u"Tavolen设置窗");
+    auto* green = static_cast<COptionUI*>(w->Find(u"opt_yanse3"));
+    const POINT p = ScreenCentre(w, green);
+    ClickAt(p.x, p.y);
+    EXPECT_TRUE(green->IsSelected());
+    EXPECT_FALSE(static_cast<COptionUI*>(w->Find(u"opt_yanse1"))->IsSelected());
+    EXPECT_EQ(w->recorder.Seen("selectchanged"), std::vector<std::string>{"selectchanged:opt_yanse3"});
+}
+
+TEST_F(SkinWindows, AnimatedPageSlidesInOnTheWindowTimer) {
+    SkinWindow* w = Open(u"Setting.xml", u"Tavolen设置窗");
+    auto* tab = static_cast<CAnimationTabLayoutUI*>(w->Find(u"LeftTab"));
+    const RECT target = tab->GetPos();
+    ASSERT_TRUE(tab->AnimateSelectItem(2));
+    EXPECT_TRUE(PumpUntil([&] { return w->recorder.Seen("timer").size() >= 16; }));
+    Pump(50);
+    EXPECT_EQ(tab->GetPos(), target);
+    EXPECT_EQ(w->recorder.Seen("timer").size(), 16u);
+    EXPECT_TRUE(w->Find(u"btn_clk_to1")->IsVisible());
+}
+
+TEST(SkinWindowDeath, ASkinThatDoesNotBuildEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // The server belongs to this process; the forked child only connects
+    // (a re-executed child would start its own, which outlives it).
+    testsupport::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.Ok());
+    xvfb.Export();
+    EXPECT_EXIT(
+        {
+            platform::EventLoop loop;
+            platform::WindowSystem ws(loop);
+            CWindowManagerUI::SetInstance(&ws);
+            UseLinkedResources();
+            SkinWindow w(u"no-such-skin.xml");
+            w.Open(u"broken");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "加载资源文件失败");
+}
