@@ -38,7 +38,6 @@ UiLib::UILIB_RESOURCETYPE BooleanForm::GetResourceType() const { return UiLib::U
 int BooleanForm::GetResourceId() const { return 105; }
 
 void BooleanForm::InitWindow() {
-    if (GetHWND()) GetHWND()->SetTimer(kForegroundTimer, 100);
     startup_ = m_pm.FindControl(u"opt_qidong");
     reminder_ = m_pm.FindControl(u"opt_tixing");
     hideTool_ = m_pm.FindControl(u"opt_fuchuang");
@@ -84,6 +83,11 @@ void BooleanForm::Notify(UiLib::TNotifyMsg& msg) {
     WindowImplBase::Notify(msg);
 }
 
+void BooleanForm::Popup() {
+    if (GetHWND()) GetHWND()->SetTimer(kForegroundTimer, 100);
+    ShowWindow(true, true);
+}
+
 platform::LRESULT BooleanForm::OnNcHitTest(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
     // No caption area: the bubble cannot be dragged.
     handled = true;
@@ -96,6 +100,7 @@ platform::LRESULT BooleanForm::HandleCustomMessage(uint32_t msg, platform::WPARA
         platform::NativeWindow* w = GetHWND();
         platform::WindowSystem* ws = platform::WindowSystem::Current();
         if (w && ws && w->IsVisible() && ws->GetForegroundWindow() != w->Id()) ShowWindow(false, false);
+        if (w && !w->IsVisible()) w->KillTimer(kForegroundTimer);
         handled = true;
     }
     return 0;

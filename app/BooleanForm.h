@@ -30,6 +30,9 @@ public:
     void Notify(UiLib::TNotifyMsg& msg) override;
 
     int ToggleClicks() const { return toggleClicks_; }
+    // Shows the bubble and starts watching the foreground (every 100 ms while
+    // it is visible; a hidden bubble costs no wake-ups).
+    void Popup();
 
 protected:
     LRESULT OnNcHitTest(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;

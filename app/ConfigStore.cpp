@@ -254,11 +254,16 @@ void WriterLoop() {
 void WriteValue(const char* name, const std::string& typed) {
     if (!ValidName(name)) return;
     const std::string path = platform::SettingsFilePath();
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return;  // a missing key is never created here
+    std::string current;
+    if (!ReadWhole(path, current)) return;  // a missing key is never created here
     WriteBehind& w = Writer();
     std::lock_guard<std::mutex> g(w.m);
-    w.pending[{path, name}] = typed;
+    // A value the file already holds, with nothing of ours pending for it,
+    // needs no write and no wake-up of the writer (the strength
+    // resynchronisation stores the same "pos" twice a second).
+    const auto key = std::make_pair(path, std::string(name));
+    if (w.pending.find(key) == w.pending.end() && AlreadyStored(current, name, typed)) return;
+    w.pending[key] = typed;
     if (!w.threadRunning) {
         w.threadRunning = true;
         std::thread(WriterLoop).detach();

@@ -190,15 +190,18 @@ void ModeController::PresentIntelligent() {
     ApplyIntelligentSchedule(scratch);
     const int target = LoadConfigValue("pos", app.strength);
     if (app.strength == target) PostSlider(target);
+    SurfaceBatch* batch = CurrentSurfaceBatch();
     while (app.strength < target) {
         app.strength = app.strength + 1;
         PostSlider(app.strength);
+        if (batch) batch->Flush();  // every step of the glide shows
         ApplyStrengthStep();
         hooks_.sleep(8);
     }
     while (app.strength > target) {
         app.strength = app.strength - 1;
         PostSlider(app.strength);
+        if (batch) batch->Flush();
         ApplyStrengthStep();
         hooks_.sleep(8);
     }
@@ -270,6 +273,7 @@ void ModeController::ShowToolWindowIfWanted() {
 }
 
 void ModeController::Pass() {
+    SurfaceBatch batch;
     AppState& app = App();
     if (!app.modeApplied) {
         const bool intelligent = app.intelligentMode;

@@ -144,7 +144,7 @@ void COrvexApp::ShowBubble() {
     bubble_->GetHWND()->SetWindowPos(platform::HWND_TOP, r.right - 140, r.top + 30, 0, 0,
                                      platform::SWP_NOSIZE | platform::SWP_NOZORDER);
     windows_->SetForegroundWindow(bubble_->GetHWND()->Id());
-    bubble_->ShowWindow(true, true);
+    bubble_->Popup();
 }
 
 void COrvexApp::CreateWindows(const CommandLine& cl) {

@@ -42,6 +42,14 @@ void CGifAnimUI::SetVisible(bool visible) {
         StopGif();
 }
 
+void CGifAnimUI::SetParentVisible(bool visible) {
+    CControlUI::SetParentVisible(visible);
+    if (visible && m_bParkedHidden && IsVisible()) {
+        m_bParkedHidden = false;
+        PlayGif();
+    }
+}
+
 void CGifAnimUI::DoEvent(TControlEvent& event) {
     // Everything else, mouse input included, is ignored here.
     if (event.Type == CTLEVENT_TIMER && event.wParam == kTimerId) OnTimer();
@@ -114,6 +122,12 @@ void CGifAnimUI::StopGif() {
 void CGifAnimUI::OnTimer() {
     if (!m_pManager || !m_gif || m_gif->GetFrameCount() == 0) return;
     m_pManager->KillTimer(this, kTimerId);
+    if (!IsVisible()) {
+        // Hidden with its page: park, and go on from this frame when shown.
+        m_bIsPlaying = false;
+        m_bParkedHidden = true;
+        return;
+    }
     Invalidate();
     m_nFramePosition = (m_nFramePosition + 1) % m_gif->GetFrameCount();
     m_pManager->SetTimer(this, kTimerId, CurrentDelayMs());

@@ -20,6 +20,7 @@ public:
     void* GetInterface(const char16_t* name) override;
     void DoInit() override;
     void SetVisible(bool visible = true) override;
+    void SetParentVisible(bool visible) override;
     void DoEvent(TControlEvent& event) override;
     void SetAttribute(const char16_t* name, const char16_t* value) override;
     void DoPaint(HDC hdc, const RECT& rcPaint) override;
@@ -53,6 +54,9 @@ private:
     int m_nShownFrame = -1;
     bool m_bAutoPlay = true;
     bool m_bAutoSize = false;
+    // Set while playback is parked because a parent (a tab page) hides the
+    // control: no frame timer runs for an animation nobody can see.
+    bool m_bParkedHidden = false;
     bool m_bIsPlaying = false;
 };
 

@@ -75,6 +75,7 @@ void CLabelUI::SetTextStyle(unsigned style) {
 }
 
 void CLabelUI::SetTextColor(uint32_t color) {
+    if (m_dwTextColor == color) return;
     m_dwTextColor = color;
     Invalidate();
 }

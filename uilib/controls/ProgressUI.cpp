@@ -55,6 +55,7 @@ void CProgressUI::SetMaxValue(int max) {
 }
 
 void CProgressUI::SetValue(int value) {
+    if (m_nValue == value) return;
     m_nValue = value;
     Invalidate();
 }
