@@ -1,0 +1,212 @@
+// The real program's windows driven through XTest as a user would: colour
+// options, the strength slider, the mode button, the second start. Reports
+// go to a local statistics server so that the events can be checked.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/ProgramFixture.h"
+#include "tests/support/HttpTestServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// The settings window is centred on the 1920 x 1080 screen: 610 x 360 at
+// (655, 360); its pages start below the 32-pixel top row of the right area.
+constexpr int kWindowX = 655, kWindowY = 360;
+constexpr int kPageX = kWindowX + 90, kPageY = kWindowY + 32;
+
+class Windows : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(stats_.Ok());
+        dpy_ = XOpenDisplay(x_.Name().c_str());
+        ASSERT_NE(dpy_, nullptr);
+    }
+    void TearDown() override {
+        if (dpy_) XCloseDisplay(dpy_);
+    }
+
+    std::unique_ptr<testsupport::ChildProcess> StartWithStats(const std::vector<std::string>& args = {}) {
+        return Start(args, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()}});
+    }
+
+    void MoveTo(int x, int y) {
+        XTestFakeMotionEvent(dpy_, 0, x, y, 0);
+        XSync(dpy_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    void Click(int x, int y) {
+        MoveTo(x, y);
+        XTestFakeButtonEvent(dpy_, 1, True, 0);
+        XSync(dpy_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        XTestFakeButtonEvent(dpy_, 1, False, 0);
+        XSync(dpy_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    void Drag(int x0, int y0, int x1, int y1) {
+        MoveTo(x0, y0);
+        XTestFakeButtonEvent(dpy_, 1, True, 0);
+        XSync(dpy_, False);
+        for (int i = 1; i <= 10; ++i) MoveTo(x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10);
+        XTestFakeButtonEvent(dpy_, 1, False, 0);
+        XSync(dpy_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    // Events received by the statistics server, in order.
+    std::vector<std::string> Events() const {
+        std::vector<std::string> names;
+        for (const auto& r : stats_.Requests()) {
+            const std::string key = "eventName=";
+            const size_t at = r.target.find(key);
+            if (at != std::string::npos) names.push_back(r.target.substr(at + key.size()));
+        }
+        return names;
+    }
+    bool HasEvent(const std::string& name) const {
+        auto e = Events();
+        return std::find(e.begin(), e.end(), name) != e.end();
+    }
+    std::string Settings() const {
+        std::ifstream in(config_ + "/tavolen/config");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    // The top-level window with this title, 0 when there is none.
+    Window FindWindow(const std::string& title) {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        Window found = 0;
+        if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &n)) return 0;
+        const Atom netName = XInternAtom(dpy_, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+        for (unsigned i = 0; i < n && !found; ++i) {
+            Atom type;
+            int format;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(dpy_, children[i], netName, 0, 256, False, utf8, &type, &format, &count, &after,
+                                   &data) == Success && data) {
+                if (title == std::string(reinterpret_cast<char*>(data), count)) found = children[i];
+            }
+            if (data) XFree(data);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+    bool Mapped(Window w) {
+        XWindowAttributes a {};
+        return w && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
+    }
+    bool WaitMapped(const std::string& title, bool mapped, int timeoutMs = 5000) {
+        return testsupport::WaitFor([&] { return Mapped(FindWindow(title)) == mapped; }, timeoutMs);
+    }
+
+    testsupport::HttpTestServer stats_{[](const testsupport::HttpRequest&) {
+        return testsupport::HttpResponse::Text(200, R"({"rlt":true})");
+    }};
+    Display* dpy_ = nullptr;
+};
+
+// Colour 1's green entry 255 at level L, and colour 3's red one.
+uint16_t Colour1Green255(int level) { return static_cast<uint16_t>(65535 * (1 - 0.25 * (level * 0.01))); }
+uint16_t Colour3Red255(int level) { return static_cast<uint16_t>(65535 * (1 - 0.5 * (level * 0.01))); }
+
+}  // namespace
+
+TEST_F(Windows, ColourOptionStoresReportsAndTints) {
+    WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
+    auto p = StartWithStats();
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000));
+    Click(kPageX + 247 + 21, kPageY + 226 + 21);  // opt_yanse3, green
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Settings().find("hycolor=dword:3") != std::string::npos; }, 5000))
+        << Settings();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_color_3"); }, 5000));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            testsupport::CrtcGamma g;
+            return testsupport::ReadCrtcGamma(x_.Name(), g) && g.red[255] == Colour3Red255(40) && g.green[255] == 65535;
+        },
+        5000));
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}
+
+TEST_F(Windows, SliderDraggedToZeroPausesAndReportsOnRelease) {
+    WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
+    auto p = StartWithStats();
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000));
+    // The thumb of value 40 on the 388-pixel track, dragged past its left end.
+    const int thumbX = kPageX + 66 + (388 - 20) * 40 / 100 + 10;
+    Drag(thumbX, kPageY + 134 + 9, kPageX + 20, kPageY + 134 + 9);
+    EXPECT_TRUE(WaitForIdentity(5000));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_filter_stop"); }, 5000));
+    EXPECT_FALSE(HasEvent("protect_filter_free"));
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}
+
+TEST_F(Windows, ModeButtonCyclesIntelligentPausedIntelligent) {
+    WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
+    // 2026-06-01 14:00 UTC: the schedule says 26.
+    auto p = Start({}, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()}, {"TAVOLEN_TEST_CLOCK", "1780322400"}});
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000));
+    const int modeX = kPageX + 210 + 50, modeY = kPageY + 43;
+    Click(modeX, modeY);  // manual -> intelligent
+    EXPECT_TRUE(WaitForGreen255(Colour1Green255(26), 5000));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Settings().find("Intelligence=dword:1") != std::string::npos; }, 5000));
+    Click(modeX, modeY);  // intelligent -> paused
+    EXPECT_TRUE(WaitForIdentity(5000));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_filter_stop"); }, 5000));
+    Click(modeX, modeY);  // paused -> intelligent
+    EXPECT_TRUE(WaitForGreen255(Colour1Green255(26), 5000));
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}
+
+TEST_F(Windows, LogonStartHidesTheSettingsWindowAndASecondStartShowsIt) {
+    WriteSettings("WindowHiding=dword:0\n");
+    auto first = StartWithStats({"-a"});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return FindWindow("Tavolen设置窗") != 0; }, 5000)) << first->Output();
+    ASSERT_TRUE(WaitMapped("Tavolen工具窗", true));
+    EXPECT_FALSE(Mapped(FindWindow("Tavolen设置窗")));
+    auto second = StartWithStats();
+    EXPECT_EQ(second->Wait(5000), 0) << second->Output();
+    EXPECT_TRUE(WaitMapped("Tavolen设置窗", true));
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->Wait(5000), 0);
+}
+
+TEST_F(Windows, ToolWindowDocksAtTheRightEdgeAndTheReminderWaitsInTheCorner) {
+    auto p = StartWithStats();
+    ASSERT_TRUE(WaitMapped("Tavolen工具窗", true)) << p->Output();
+    Window tool = FindWindow("Tavolen工具窗");
+    XWindowAttributes a {};
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        XGetWindowAttributes(dpy_, tool, &a);
+        return a.x == 1908;
+    }, 5000));
+    EXPECT_EQ(a.y, 270);
+    Window reminder = FindWindow("Tavolen疲劳提醒");
+    ASSERT_NE(reminder, 0u);
+    XGetWindowAttributes(dpy_, reminder, &a);
+    EXPECT_EQ(a.x, 1670);
+    EXPECT_EQ(a.y, 740);
+    EXPECT_FALSE(Mapped(reminder));
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}
