@@ -276,7 +276,14 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     ReadStoredValues();
 
     platform::EventLoop* loop = loop_.get();
-    SetUiDispatcher([loop](std::function<void()> work) { loop->Post(std::move(work)); });
+    // Work for the UI thread that comes from the UI thread itself runs at once:
+    // no extra pass of the loop, no extra wake-up.
+    SetUiDispatcher([loop](std::function<void()> work) {
+        if (loop->IsLoopThread())
+            work();
+        else
+            loop->Post(std::move(work));
+    });
     desktop_ = std::make_unique<platform::DesktopWatcher>(displayName_);
     platform::DesktopWatcher* desktop = desktop_.get();
     if (desktop->Ok()) {
