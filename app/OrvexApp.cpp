@@ -11,6 +11,8 @@
 #include "app/WindowSurface.h"
 #include "eyecare/PiLaoForm.h"
 #include "eyecare/SettingForm.h"
+#include "online/TipsFeed.h"
+#include "online/Utf8.h"
 #include "online/WebAddress.h"
 #include "platform/AudioPlayer.h"
 #include "platform/NativeWindow.h"
@@ -196,6 +198,11 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     toolStyle.overrideRedirect = true;
     tool_->Create(nullptr, u"Tavolen工具窗", toolStyle, 0, 0, 0, 0);
 
+    // The tip of the health page comes from the tips feed.
+    SetTipSink([](const std::u16string& tip) {
+        const std::string text = Utf16ToUtf8(tip);
+        PostToSurface([text](IControlSurface& s) { s.SetText(UiWindow::Settings, "HuYantieshi", text); });
+    });
     surface_->SetWindow(UiWindow::Tool, tool_.get());
     surface_->SetWindow(UiWindow::Settings, settings_.get());
     SetControlSurface(surface_.get());
