@@ -345,6 +345,8 @@ int COrvexApp::StartUp(const CommandLine& cl) {
         surface.SetText(UiWindow::Settings, "txt_riqi", label);
     });
     app.fatigueSeconds = 0.0;
+    // Test only: start an hour's fatigue later in the day without waiting an hour.
+    if (const char* start = std::getenv("TAVOLEN_TEST_FATIGUE_SECONDS")) app.fatigueSeconds = std::atof(start);
 
     loop_->WatchFd(gamma_->EventFd(), [gamma] { gamma->ProcessEvents(); });
     loop_->SetSignalHandler([this](int) { ExitSequence(); });

@@ -210,3 +210,21 @@ TEST_F(Windows, ToolWindowDocksAtTheRightEdgeAndTheReminderWaitsInTheCorner) {
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
 }
+
+TEST_F(Windows, FatigueReminderPopsUpOnceInTheCorner) {
+    WriteSettings("pilaotixing=dword:1\n");
+    // The counter starts at the threshold: the second tick finds it above.
+    auto p = Start({}, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()}, {"TAVOLEN_TEST_FATIGUE_SECONDS", "3600"}});
+    ASSERT_TRUE(WaitMapped("Tavolen疲劳提醒", true, 8000)) << p->Output();
+    XWindowAttributes a {};
+    XGetWindowAttributes(dpy_, FindWindow("Tavolen疲劳提醒"), &a);
+    EXPECT_EQ(a.x, 1670);
+    EXPECT_EQ(a.y, 740);
+    // Its close button hides it, and the same episode brings no second popup.
+    Click(1670 + 191 + 7, 740 + 126 + 7);
+    EXPECT_TRUE(WaitMapped("Tavolen疲劳提醒", false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(Mapped(FindWindow("Tavolen疲劳提醒")));
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}
