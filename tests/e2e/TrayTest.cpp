@@ -7,6 +7,8 @@
 #include "tests/support/TrayHost.h"
 
 #include <csignal>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <gio/gio.h>
 #include <mutex>
 
@@ -76,6 +78,44 @@ TEST_F(Tray, WithoutAWatcherTheIconDocksInTheSystemTray) {
     ASSERT_TRUE(bus.Ok());
     auto p = Start({}, {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
     EXPECT_TRUE(testsupport::WaitFor([&] { return host.Icons().size() == 1; }, 5000)) << p->Output();
+
+    // A left click on the icon hides the shown settings window, a second shows it again.
+    Display* dpy = XOpenDisplay(x_.Name().c_str());
+    ASSERT_NE(dpy, nullptr);
+    auto settingsMapped = [&] {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        bool mapped = false;
+        XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n);
+        const Atom netName = XInternAtom(dpy, "_NET_WM_NAME", False);
+        for (unsigned i = 0; i < n; ++i) {
+            Atom type;
+            int format;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(dpy, children[i], netName, 0, 256, False, AnyPropertyType, &type, &format, &count,
+                                   &after, &data) == Success && data &&
+                std::string(reinterpret_cast<char*>(data), count) == "Tavolen设置窗") {
+                XWindowAttributes a {};
+                mapped = XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable;
+            }
+            if (data) XFree(data);
+        }
+        if (children) XFree(children);
+        return mapped;
+    };
+    auto clickIcon = [&] {
+        XTestFakeMotionEvent(dpy, 0, host.IconX(), host.IconY(), 0);
+        XTestFakeButtonEvent(dpy, 1, True, 0);
+        XTestFakeButtonEvent(dpy, 1, False, 0);
+        XSync(dpy, False);
+    };
+    ASSERT_TRUE(testsupport::WaitFor(settingsMapped, 5000));
+    clickIcon();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !settingsMapped(); }, 5000));
+    clickIcon();
+    EXPECT_TRUE(testsupport::WaitFor(settingsMapped, 5000));
+    XCloseDisplay(dpy);
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
 }

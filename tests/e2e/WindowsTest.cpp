@@ -228,3 +228,20 @@ TEST_F(Windows, FatigueReminderPopsUpOnceInTheCorner) {
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
 }
+
+TEST_F(Windows, SleepAidRefusesColoursAtNight) {
+    WriteSettings("pos=dword:40\nIntelligence=dword:0\nsleephelper=dword:1\nhycolor=dword:1\n");
+    // 2026-06-01 22:00 UTC: the sleep aid dims.
+    auto p = Start({}, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()}, {"TAVOLEN_TEST_CLOCK", "1780351200"}});
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    // Dimmed green: colour 1 at 40 scaled by 0.9.
+    const uint16_t dimmed = static_cast<uint16_t>(Colour1Green255(40) * (0.8 + (1 - 0.8) * (1 - 120.0 / 240)));
+    ASSERT_TRUE(WaitForGreen255(dimmed, 5000));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_night_true"); }, 5000));
+    Click(kPageX + 247 + 21, kPageY + 226 + 21);  // green, refused
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(Settings().find("hycolor=dword:3"), std::string::npos) << Settings();
+    EXPECT_FALSE(HasEvent("protect_color_3"));
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}
