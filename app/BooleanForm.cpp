@@ -27,15 +27,10 @@ bool IsSelected(UiLib::CControlUI* c) {
 
 }  // namespace
 
-BooleanForm::BooleanForm(Hooks hooks, const char16_t* skinFile) : hooks_(std::move(hooks)), skinFile_(skinFile) {
+BooleanForm::BooleanForm(Hooks hooks, const char16_t* skinFile) : OrvexForm(skinFile), hooks_(std::move(hooks)) {
     if (!hooks_.sleep) hooks_.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 }
 
-const char16_t* BooleanForm::GetWindowClassName() const { return u"Orvex"; }
-CUiString BooleanForm::GetSkinFolder() { return u"Skin"; }
-CUiString BooleanForm::GetSkinFile() { return skinFile_; }
-UiLib::UILIB_RESOURCETYPE BooleanForm::GetResourceType() const { return UiLib::UIRES_ZIPRESOURCE; }
-int BooleanForm::GetResourceId() const { return 105; }
 
 void BooleanForm::InitWindow() {
     startup_ = m_pm.FindControl(u"opt_qidong");

@@ -3,15 +3,12 @@
 // reminder, hide the tool window), each stored at once, applied, and
 // reported from the fourth click on. It hides itself once another window
 // takes the foreground.
-#include "uilib/core/WindowImplBase.h"
+#include "app/OrvexForm.h"
 
 #include <functional>
 
-class BooleanForm : public UiLib::WindowImplBase {
+class BooleanForm : public OrvexForm {
 public:
-    using LRESULT = platform::LRESULT;
-    using WPARAM = platform::WPARAM;
-    using LPARAM = platform::LPARAM;
 
     struct Hooks {
         std::function<void()> restartUsageTick;   // the settings window's timer 1000
@@ -21,12 +18,7 @@ public:
 
     explicit BooleanForm(Hooks hooks, const char16_t* skinFile = u"boolean.xml");
 
-    const char16_t* GetWindowClassName() const override;
     void InitWindow() override;
-    UiLib::CUiString GetSkinFolder() override;
-    UiLib::CUiString GetSkinFile() override;
-    UiLib::UILIB_RESOURCETYPE GetResourceType() const override;
-    int GetResourceId() const override;
     void Notify(UiLib::TNotifyMsg& msg) override;
 
     int ToggleClicks() const { return toggleClicks_; }
@@ -40,7 +32,6 @@ protected:
 
 private:
     Hooks hooks_;
-    UiLib::CUiString skinFile_;
     int toggleClicks_ = 0;
     UiLib::CControlUI* startup_ = nullptr;
     UiLib::CControlUI* reminder_ = nullptr;

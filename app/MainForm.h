@@ -4,24 +4,16 @@
 // protection mode, pauses and resumes with one button and changes the
 // strength while its minus or plus button is held. The mode controller sets
 // its texts and images; the window itself only records the user's intent.
-#include "uilib/core/WindowImplBase.h"
+#include "app/OrvexForm.h"
 
 #include <atomic>
 
-class MainForm : public UiLib::WindowImplBase {
+class MainForm : public OrvexForm {
 public:
-    using LRESULT = platform::LRESULT;
-    using WPARAM = platform::WPARAM;
-    using LPARAM = platform::LPARAM;
 
     explicit MainForm(const char16_t* skinFile = u"tool.xml");
 
-    const char16_t* GetWindowClassName() const override;
     void InitWindow() override;
-    UiLib::CUiString GetSkinFolder() override;
-    UiLib::CUiString GetSkinFile() override;
-    UiLib::UILIB_RESOURCETYPE GetResourceType() const override;
-    int GetResourceId() const override;
     void Notify(UiLib::TNotifyMsg& msg) override;
 
     // The slide out and back, on its own thread (one at a time).
@@ -35,7 +27,6 @@ protected:
     LRESULT HandleCustomMessage(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
-    UiLib::CUiString skinFile_;
     std::atomic<bool> slideActive_{false};
     UiLib::CControlUI* modeText_ = nullptr;
     UiLib::CControlUI* buttonT3_ = nullptr;

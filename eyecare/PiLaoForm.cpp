@@ -9,13 +9,8 @@
 using UiLib::CUiString;
 
 PiLaoForm::PiLaoForm(std::function<void()> openExercise, const char16_t* skinFile)
-    : openExercise_(std::move(openExercise)), skinFile_(skinFile) {}
+    : OrvexForm(skinFile), openExercise_(std::move(openExercise)) {}
 
-const char16_t* PiLaoForm::GetWindowClassName() const { return u"Orvex"; }
-CUiString PiLaoForm::GetSkinFolder() { return u"Skin"; }
-CUiString PiLaoForm::GetSkinFile() { return skinFile_; }
-UiLib::UILIB_RESOURCETYPE PiLaoForm::GetResourceType() const { return UiLib::UIRES_ZIPRESOURCE; }
-int PiLaoForm::GetResourceId() const { return 105; }
 
 void PiLaoForm::InitWindow() { exercise_ = m_pm.FindControl(u"btn_ybjc"); }
 

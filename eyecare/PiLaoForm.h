@@ -1,25 +1,17 @@
 #pragma once
 // The fatigue reminder: a small always-on-top popup in the lower right
 // corner that offers the eye-exercise routine after an hour of continuous use.
-#include "uilib/core/WindowImplBase.h"
+#include "app/OrvexForm.h"
 
 #include <functional>
 
-class PiLaoForm : public UiLib::WindowImplBase {
+class PiLaoForm : public OrvexForm {
 public:
-    using LRESULT = platform::LRESULT;
-    using WPARAM = platform::WPARAM;
-    using LPARAM = platform::LPARAM;
 
     // `openExercise` shows the settings window on the exercise introduction.
     explicit PiLaoForm(std::function<void()> openExercise, const char16_t* skinFile = u"pilaotixing.xml");
 
-    const char16_t* GetWindowClassName() const override;
     void InitWindow() override;
-    UiLib::CUiString GetSkinFolder() override;
-    UiLib::CUiString GetSkinFile() override;
-    UiLib::UILIB_RESOURCETYPE GetResourceType() const override;
-    int GetResourceId() const override;
     void Notify(UiLib::TNotifyMsg& msg) override;
 
     // Moves the popup to (screen width − 250, screen height − 340), topmost, and shows it.
@@ -30,6 +22,5 @@ protected:
 
 private:
     std::function<void()> openExercise_;
-    UiLib::CUiString skinFile_;
     UiLib::CControlUI* exercise_ = nullptr;
 };

@@ -27,15 +27,10 @@ UiLib::COptionUI* AsOption(UiLib::CControlUI* c) {
 }  // namespace
 
 SettingForm::SettingForm(IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile)
-    : skinFile_(skinFile), hooks_(std::move(hooks)), player_(audio, [this](double s) {
+    : OrvexForm(skinFile), hooks_(std::move(hooks)), player_(audio, [this](double s) {
           if (hooks_.creditRest) hooks_.creditRest(s);
       }) {}
 
-const char16_t* SettingForm::GetWindowClassName() const { return u"Orvex"; }
-CUiString SettingForm::GetSkinFolder() { return u"Skin"; }
-CUiString SettingForm::GetSkinFile() { return skinFile_; }
-UiLib::UILIB_RESOURCETYPE SettingForm::GetResourceType() const { return UiLib::UIRES_ZIPRESOURCE; }
-int SettingForm::GetResourceId() const { return 105; }
 
 UiLib::CControlUI* SettingForm::Control(const char16_t* name) const {
     return const_cast<SettingForm*>(this)->m_pm.FindControl(name);

@@ -5,16 +5,13 @@
 // exercise player (timer 1001), the notification-area callbacks and the
 // second-start activation.
 #include "eyecare/ExercisePlayer.h"
-#include "uilib/core/WindowImplBase.h"
+#include "app/OrvexForm.h"
 
 #include <functional>
 #include <memory>
 
-class SettingForm : public UiLib::WindowImplBase {
+class SettingForm : public OrvexForm {
 public:
-    using LRESULT = platform::LRESULT;
-    using WPARAM = platform::WPARAM;
-    using LPARAM = platform::LPARAM;
 
     static constexpr uintptr_t kUsageTimer = 1000;
 
@@ -29,12 +26,7 @@ public:
 
     SettingForm(IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile = u"Setting.xml");
 
-    const char16_t* GetWindowClassName() const override;
     void InitWindow() override;
-    UiLib::CUiString GetSkinFolder() override;
-    UiLib::CUiString GetSkinFile() override;
-    UiLib::UILIB_RESOURCETYPE GetResourceType() const override;
-    int GetResourceId() const override;
     void Notify(UiLib::TNotifyMsg& msg) override;
 
     // Left click on the tray icon: hide when visible, else show page 0.
@@ -63,7 +55,6 @@ private:
     void CycleMode(UiLib::TNotifyMsg& msg, bool& passOn);
     UiLib::CControlUI* Control(const char16_t* name) const;
 
-    UiLib::CUiString skinFile_;
     Hooks hooks_;
     ExercisePlayer player_;
 };
