@@ -1,47 +1,13 @@
 #include "app/AppState.h"
 #include "app/Clock.h"
 #include "app/ColourEngine.h"
-#include "tests/app/ConfigFixture.h"
+#include "tests/app/EngineFixture.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
 
-// 2026-06-01 00:00 UTC; the tests run with TZ=UTC.
-constexpr std::time_t kDay = 1780272000;
-
-void SetTime(int hour, int minute) {
-    const std::time_t t = kDay + hour * 3600 + minute * 60;
-    SetClockSource([t] { return t; });
-}
-
-bool SameRamp(const GammaRamp& a, const GammaRamp& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-class ColourEngine : public ConfigFixture {
-protected:
-    void SetUp() override {
-        ConfigFixture::SetUp();
-        setenv("TZ", "UTC", 1);
-        tzset();
-        CreateKey();
-        BuildColourTables(TableHalf::ActiveTable);
-        BuildColourTables(TableHalf::ColourTables);
-        AppState& app = App();
-        app.strength = 0;
-        app.intelligentMode = false;
-        app.rampReady = true;
-        app.colour = app.userColour = 1;
-        app.sleepDimActive = false;
-        SetRampOutput([this](const GammaRamp& r) { loaded_.push_back(r); });
-        SetTime(14, 0);
-    }
-    void TearDown() override {
-        SetRampOutput(nullptr);
-        SetClockSource(nullptr);
-    }
-    std::vector<GammaRamp> loaded_;
-};
+using ColourEngine = EngineFixture;
 
 }  // namespace
 

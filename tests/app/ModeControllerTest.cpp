@@ -2,48 +2,18 @@
 #include "app/Clock.h"
 #include "app/ColourEngine.h"
 #include "app/ModeController.h"
-#include "tests/app/ConfigFixture.h"
+#include "tests/app/EngineFixture.h"
 #include "tests/app/RecordingSurface.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr std::time_t kDay = 1780272000;  // 2026-06-01 00:00 UTC
-
-void SetTime(int hour, int minute) {
-    const std::time_t t = kDay + hour * 3600 + minute * 60;
-    SetClockSource([t] { return t; });
-}
-
-bool SameRamp(const GammaRamp& a, const GammaRamp& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-class ModeControllerTest : public ConfigFixture {
+class ModeControllerTest : public EngineFixture {
 protected:
     void SetUp() override {
-        ConfigFixture::SetUp();
-        setenv("TZ", "UTC", 1);
-        tzset();
-        CreateKey();
-        BuildColourTables(TableHalf::ActiveTable);
-        BuildColourTables(TableHalf::ColourTables);
-        AppState& app = App();
-        app.strength = 0;
-        app.intelligentMode = true;
-        app.protectionPaused = false;
-        app.modeApplied = true;
-        app.rampReady = true;
-        app.toolWindowEnabled = false;
-        app.stepActive = 0;
-        app.colour = app.userColour = 1;
-        app.sleepDimActive = false;
-        SetRampOutput([this](const GammaRamp& r) { loaded_.push_back(r); });
-        SetTime(14, 0);
-    }
-    void TearDown() override {
-        SetRampOutput(nullptr);
-        SetClockSource(nullptr);
+        EngineFixture::SetUp();
+        App().intelligentMode = true;
     }
 
     ModeController MakeController() {
@@ -58,7 +28,6 @@ protected:
     }
 
     RecordingSurface surface_;
-    std::vector<GammaRamp> loaded_;
     std::vector<int> sleeps_;
     std::vector<int> intelligenceDuringSleep_;
     std::vector<std::string> events_;
