@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -16,6 +17,9 @@ using Table = std::array<GammaRamp, kLevelCount>;
 struct Tables {
     Table colour[kColourCount + 1];  // index 0 unused
     Table active;
+    // Which colour's ramps the active table holds, so that the twice-a-second
+    // colour restore does not copy 150 KiB that are already there.
+    std::atomic<int> activeColour{0};
 };
 
 Tables& T() {
@@ -117,6 +121,7 @@ void ComputeColourTable(int colour) {
 void BuildColourTables(TableHalf half) {
     if (half == TableHalf::ActiveTable) {
         FillTable(1, T().active);
+        T().activeColour = 1;
         return;
     }
     for (int c = 1; c <= kColourCount; ++c) ComputeColourTable(c);
@@ -128,13 +133,19 @@ const GammaRamp& ColourTableRamp(int colour, int level) {
 
 const GammaRamp& ActiveTableRamp(int level) { return T().active[ClampLevel(level)]; }
 
-void CopyColourTableToActive(int colour) { T().active = T().colour[ValidColour(colour)]; }
+void CopyColourTableToActive(int colour) {
+    const int c = ValidColour(colour);
+    if (T().activeColour == c) return;
+    T().active = T().colour[c];
+    T().activeColour = c;
+}
 
 void SaveColour() { SaveConfigValue("hycolor", App().colour); }
 
 void SelectColour(int colour) {
     if (colour < 1 || colour > kColourCount) return;
     if (colour == 1) ComputeColourTable(1);
+    T().activeColour = 0;  // always copy on a user's choice
     CopyColourTableToActive(colour);
     AppState& app = App();
     std::lock_guard<std::mutex> g(app.colourLock);
