@@ -19,6 +19,10 @@
 #include "platform/WindowSystem.h"
 #include "resources/Resources.h"
 #include "uilib/controls/OptionUI.h"
+#include "uilib/core/MessageDialog.h"
+#include "uilib/core/PopupMenuWindow.h"
+#include "uilib/core/TooltipWindow.h"
+#include "online/UpdateCheck.h"
 #include "uilib/skin/SkinSource.h"
 #include "app/ControlSurface.h"
 #include "app/ModeController.h"
@@ -140,6 +144,32 @@ void Select(UiLib::WindowImplBase* w, const char16_t* name) {
 
 }  // namespace
 
+// Controls' tooltips, shown by the one tooltip window of the program.
+class TooltipAdapter : public UiLib::ITooltipPresenter {
+public:
+    explicit TooltipAdapter(UiLib::CTooltipWindow& tip) : tip_(tip) {}
+    void ShowTooltip(platform::NativeWindow*, const UiLib::CUiString& text, const UiLib::RECT&) override {
+        if (platform::WindowSystem* ws = platform::WindowSystem::Current()) {
+            const platform::Point p = ws->GetCursorPos();
+            tip_.Show(text, p.x, p.y);
+        }
+    }
+    void HideTooltip() override { tip_.Hide(); }
+
+private:
+    UiLib::CTooltipWindow& tip_;
+};
+
+void COrvexApp::ShowTrayMenu(int x, int y) {
+    if (!menu_) return;
+    // The menu opens towards the screen's inside from the pointer.
+    const UiLib::PopupAlign align =
+        x > windows_->ScreenSize().cx / 2 ? UiLib::PopupAlign::Right : UiLib::PopupAlign::Left;
+    menu_->Open(LoadTrayMenu(), x, y, align, [this](int id) {
+        if (id == kExitCommand) ExitSequence();
+    });
+}
+
 void COrvexApp::ShowBubble() {
     if (!settings_ || !bubble_ || !settings_->GetHWND() || !bubble_->GetHWND()) return;
     const platform::Rect r = settings_->GetHWND()->GetWindowRect();
@@ -155,6 +185,24 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     UiLib::CSkinSource::Instance().SetResourceFinder([](const char* type, int id) {
         const res::ResourceBytes found = res::FindResource(type, id);
         return UiLib::TResourceBytes{found.data, found.size};
+    });
+
+    menu_ = std::make_unique<UiLib::CPopupMenuWindow>(*windows_);
+    dialog_ = std::make_unique<UiLib::CMessageDialog>(*windows_);
+    tooltip_ = std::make_unique<UiLib::CTooltipWindow>(*windows_);
+    tooltipAdapter_ = std::make_unique<TooltipAdapter>(*tooltip_);
+    UiLib::CWindowManagerUI::SetTooltipPresenter(tooltipAdapter_.get());
+    UiLib::WindowImplBase::SetFatalMessageHandler([this](const char16_t* text, const char16_t* caption) {
+        dialog_->RunModal(caption, text, UiLib::MessageButtons::Ok);
+    });
+    // The update offer: a yes/no box; yes opens the download page.
+    SetUpdateOfferSink([this](const UpdateOffer& offer) {
+        PostToUi([this, offer] {
+            dialog_->Show(u"版本更新", UiLib::CUiString(offer.text.c_str()), UiLib::MessageButtons::YesNo,
+                          [url = offer.url](int answer) {
+                              if (answer == platform::IDYES) OpenWebAddress(url);
+                          });
+        });
     });
 
     surface_ = std::make_unique<WindowSurface>();
@@ -321,6 +369,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     tray_ = std::make_unique<TrayIcon>(*loop_, displayName_);
     TrayIcon::Callbacks trayCallbacks;
     trayCallbacks.leftClick = [this] { settings_->ToggleFromTray(); };
+    trayCallbacks.showMenu = [this](int x, int y) { ShowTrayMenu(x, y); };
     trayCallbacks.menuCommand = [this](int id) {
         if (id == kExitCommand) ExitSequence();
     };
@@ -359,5 +408,6 @@ void COrvexApp::ExitSequence() {
     SetRampOutput(nullptr);
     if (gamma_) gamma_->SealWithIdentity();
     if (tray_) tray_->Remove();
+    if (menu_) menu_->Dismiss();
     if (loop_) loop_->Quit(0);
 }

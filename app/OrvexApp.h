@@ -22,6 +22,12 @@ class SectionAudio;
 namespace platform {
 class WindowSystem;
 }
+namespace UiLib {
+class CPopupMenuWindow;
+class CMessageDialog;
+class CTooltipWindow;
+}
+class TooltipAdapter;
 
 class COrvexApp {
 public:
@@ -41,6 +47,7 @@ private:
     void CreateWindows(const struct CommandLine& cl);
     void RestoreToggles();
     void ShowBubble();
+    void ShowTrayMenu(int x, int y);
     int StartUp(const struct CommandLine& cl);
     void ReadStoredValues();
     void StartWorkers();
@@ -59,6 +66,10 @@ private:
     std::unique_ptr<BooleanForm> bubble_;
     std::unique_ptr<PiLaoForm> reminder_;
     std::unique_ptr<MainForm> tool_;
+    std::unique_ptr<UiLib::CPopupMenuWindow> menu_;
+    std::unique_ptr<UiLib::CMessageDialog> dialog_;
+    std::unique_ptr<UiLib::CTooltipWindow> tooltip_;
+    std::unique_ptr<TooltipAdapter> tooltipAdapter_;
     int autoRun_ = 0;
     int windowHiding_ = 0;
     int sleepHelper_ = 0;

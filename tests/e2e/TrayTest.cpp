@@ -9,6 +9,9 @@
 #include <csignal>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <chrono>
+#include <thread>
 #include <gio/gio.h>
 #include <mutex>
 
@@ -118,4 +121,32 @@ TEST_F(Tray, WithoutAWatcherTheIconDocksInTheSystemTray) {
     XCloseDisplay(dpy);
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
+}
+
+TEST_F(Tray, SystemTrayMenuExitLeavesTheDisplayNeutral) {
+    testsupport::TrayHost host(x_.Name());
+    ASSERT_TRUE(host.Ok());
+    testsupport::DbusDaemon bus;
+    ASSERT_TRUE(bus.Ok());
+    WriteSettings("pos=dword:50\n");
+    auto p = Start({}, {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return host.Icons().size() == 1; }, 5000)) << p->Output();
+    ASSERT_TRUE(WaitForGreen255(Green255(50), 5000));
+    Display* dpy = XOpenDisplay(x_.Name().c_str());
+    ASSERT_NE(dpy, nullptr);
+    // Right click: the menu opens at the pointer; Down picks "退出", Enter runs it.
+    XTestFakeMotionEvent(dpy, 0, host.IconX(), host.IconY(), 0);
+    XTestFakeButtonEvent(dpy, 3, True, 0);
+    XTestFakeButtonEvent(dpy, 3, False, 0);
+    XSync(dpy, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (KeySym key : {XK_Down, XK_Return}) {
+        XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, key), True, 0);
+        XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, key), False, 0);
+        XSync(dpy, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    XCloseDisplay(dpy);
+    EXPECT_EQ(p->Wait(5000), 0) << p->Output();
+    EXPECT_TRUE(Gamma().IsIdentity());
 }
