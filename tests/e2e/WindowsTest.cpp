@@ -245,3 +245,22 @@ TEST_F(Windows, SleepAidRefusesColoursAtNight) {
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
 }
+
+TEST_F(Windows, BubbleReportsFromTheFourthToggleClick) {
+    WriteSettings("pos=dword:40\n");
+    auto p = StartWithStats();
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    Click(kPageX + 460 + 10, kWindowY + 10 + 10);  // btnSetting: the bubble opens beside it
+    ASSERT_TRUE(WaitMapped("Tavolen气泡窗口", true));
+    // The bubble's corner is at (settings right - 140, settings top + 30); opt_tixing at 72,40.
+    const int toggleX = kWindowX + 610 - 140 + 72 + 11, toggleY = kWindowY + 30 + 40 + 11;
+    for (int i = 0; i < 4; ++i) Click(toggleX, toggleY);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("setting_tireduse_false"); }, 5000));
+    int settingEvents = 0;
+    for (const auto& e : Events())
+        if (e.rfind("setting_", 0) == 0) ++settingEvents;
+    EXPECT_EQ(settingEvents, 1);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Settings().find("pilaotixing=dword:0") != std::string::npos; }, 5000));
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}
