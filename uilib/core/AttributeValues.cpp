@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "uilib/render/ImageSpec.h"
+#include "uilib/render/ImageDrawParams.h"
 
 namespace UiLib {
 

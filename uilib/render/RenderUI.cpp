@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "uilib/render/CairoPaths.h"
-#include "uilib/render/ImageSpec.h"
+#include "uilib/render/ImageDrawParams.h"
 #include "uilib/render/RenderContextImpl.h"
 
 namespace UiLib {

@@ -9,7 +9,7 @@
 #include "uilib/render/CairoPaths.h"
 #include "uilib/render/FontHandle.h"
 #include "uilib/render/FontTable.h"
-#include "uilib/render/ImageSpec.h"
+#include "uilib/render/ImageDrawParams.h"
 #include "uilib/render/PangoShared.h"
 #include "uilib/render/RenderContextImpl.h"
 #include "uilib/render/RenderUI.h"

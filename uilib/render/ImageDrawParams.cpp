@@ -1,4 +1,4 @@
-#include "uilib/render/ImageSpec.h"
+#include "uilib/render/ImageDrawParams.h"
 
 #include <algorithm>
 

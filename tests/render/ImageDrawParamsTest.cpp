@@ -2,7 +2,7 @@
 // per-pass drawing of several images.
 #include <gtest/gtest.h>
 
-#include "uilib/render/ImageSpec.h"
+#include "uilib/render/ImageDrawParams.h"
 
 using UiLib::ParseImageSpec;
 using UiLib::RECT;
@@ -76,7 +76,7 @@ TEST(ImageSpec, SeveralFilesDrawInOrder) {
     // "res" replaces the name without counting as a pending image.
     EXPECT_EQ(ParseImageSpec(kItem, u"res='1' res='2'", nullptr).size(), 1u);
     // Each pass counts its own pending images: a file in the modify pass
-    // alone does not draw the spec's image twice.
+    // alone does not draw the image string's file twice.
     EXPECT_EQ(ParseImageSpec(kItem, u"file='a.png'", u"file='b.png'").size(), 1u);
 }
 
