@@ -1,5 +1,6 @@
 #include "app/ConfigStore.h"
 
+#include "platform/FileIo.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
@@ -20,49 +21,10 @@
 
 namespace {
 
-// A file descriptor that closes itself.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
+using platform::ReadWhole;
+using Fd = platform::UniqueFd;
 
-private:
-    int fd_;
-};
-
-bool ReadWhole(const std::string& path, std::string& out) {
-    Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.ok()) return false;
-    out.clear();
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return true;
-        out.append(buf, static_cast<size_t>(n));
-    }
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
+bool WriteAll(int fd, std::string_view data) { return platform::WriteAll(fd, data.data(), data.size()); }
 
 // One "name=type:value" line; anything else in the file is kept verbatim.
 struct Entry {

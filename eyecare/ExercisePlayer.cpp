@@ -1,6 +1,7 @@
 #include "eyecare/ExercisePlayer.h"
 
 #include "app/ControlSurface.h"
+#include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "resources/Resources.h"
 
@@ -39,16 +40,9 @@ std::string ExtractSectionAudio(int section) {
     const std::string dir = platform::TempDir();
     if (!bytes.data || dir.empty()) return std::string();
     const std::string path = dir + "ybjc-" + std::to_string(section) + ".mp3";
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return std::string();
-    size_t done = 0;
-    while (done < bytes.size) {
-        ssize_t n = write(fd, bytes.data + done, bytes.size - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-    return done == bytes.size ? path : std::string();
+    platform::UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.ok() || !platform::WriteAll(fd.get(), bytes.data, bytes.size)) return std::string();
+    return path;
 }
 
 ExercisePlayer::ExercisePlayer(IExerciseAudio& audio, std::function<void(double)> creditRest,

@@ -1,6 +1,7 @@
 #include "online/HttpFetch.h"
 
 #include "online/Utf8.h"
+#include "platform/FileIo.h"
 #include "platform/Paths.h"
 
 #include <atomic>
@@ -46,18 +47,7 @@ public:
         if (fd_ < 0) return false;
         return flock(fd_, LOCK_EX | LOCK_NB) == 0 && ftruncate(fd_, 0) == 0;
     }
-    bool Write(const char* data, size_t size) {
-        while (size > 0) {
-            ssize_t n = write(fd_, data, size);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            data += n;
-            size -= static_cast<size_t>(n);
-        }
-        return true;
-    }
+    bool Write(const char* data, size_t size) { return platform::WriteAll(fd_, data, size); }
 
 private:
     int fd_ = -1;
