@@ -124,6 +124,22 @@ void RequestModePresentation() {
     WakeModeController();
 }
 
+bool CycleProtectionMode() {
+    AppState& app = App();
+    const bool resumed = app.protectionPaused;
+    if (resumed) {
+        app.intelligentMode = true;  // resuming always enters intelligent mode
+        app.protectionPaused = false;
+    } else if (app.intelligentMode) {
+        app.protectionPaused = true;
+    } else {
+        app.intelligentMode = true;
+        app.protectionPaused = false;
+    }
+    RequestModePresentation();
+    return resumed;
+}
+
 ModeController::ModeController(Hooks hooks) : hooks_(std::move(hooks)) {
     if (!hooks_.resyncDue) hooks_.resyncDue = [this] { return k_ > 10; };
     if (!hooks_.sleep) hooks_.sleep = RealSleep;

@@ -45,6 +45,10 @@ private:
 
 // Asks for a new presentation (clears modeApplied) and wakes the controller.
 void RequestModePresentation();
+// The mode button rule of both windows: paused resumes in intelligent mode,
+// intelligent pauses, manual goes intelligent; then a presentation is
+// requested. Returns true when it resumed from pause.
+bool CycleProtectionMode();
 // Wakes the controller to look at the flags again (tool window wanted or not,
 // full-screen window in front or not).
 void WakeModeController();

@@ -255,7 +255,6 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     surface_->SetWindow(UiWindow::Settings, settings_.get());
     SetControlSurface(surface_.get());
 
-    app.intelligentMode = LoadConfigValue("Intelligence", 0) != 0;
     if (cl.logonStart) {
         settings_->ShowWindow(false, false);
         tool_->ShowWindow(false, false);

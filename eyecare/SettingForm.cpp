@@ -63,22 +63,6 @@ void SettingForm::SelectColourOption(int colour) {
     SendEvent(ColourEventName(colour));
 }
 
-void SettingForm::CycleMode(UiLib::TNotifyMsg&, bool& passOn) {
-    AppState& app = App();
-    app.modeApplied = false;
-    if (app.protectionPaused) {
-        app.intelligentMode = true;
-        app.protectionPaused = false;
-        passOn = false;
-    } else if (app.intelligentMode) {
-        app.protectionPaused = true;
-    } else {
-        app.intelligentMode = true;
-        app.protectionPaused = false;
-    }
-    WakeModeController();
-}
-
 void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
     bool passOn = true;
     const CUiString name = msg.pSender ? msg.pSender->GetName() : CUiString();
@@ -122,7 +106,8 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
         } else if (name == u"btn_startyanbaojiancao1") {
             player_.TogglePause();
         } else if (name == u"btn_mode" || name == u"txt_mode") {
-            CycleMode(msg, passOn);
+            // Resuming from pause is not passed on to the notify pump.
+            if (CycleProtectionMode()) passOn = false;
         } else {
             for (int c = 1; c <= 5; ++c)
                 if (name == CUiString::Format("opt_yanse%d", c)) SelectColourOption(c);

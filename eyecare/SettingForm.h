@@ -52,7 +52,6 @@ private:
     void SelectPage(int page);
     void StopExercise();
     void SelectColourOption(int colour);
-    void CycleMode(UiLib::TNotifyMsg& msg, bool& passOn);
     UiLib::CControlUI* Control(const char16_t* name) const;
 
     Hooks hooks_;
