@@ -207,6 +207,9 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
 
     surface_ = std::make_unique<WindowSurface>();
     audio_ = std::make_unique<SectionAudio>();
+    // Test only: run the exercise recordings faster so the whole routine fits a test.
+    if (const char* rate = std::getenv("TAVOLEN_TEST_PLAYBACK_RATE"))
+        platform::AudioPlayer::SetPlaybackRateForTesting(std::atof(rate));
     SettingForm::Hooks sh;
     sh.usageTick = [this] { tracker_->UsageTick(); };
     sh.showBubble = [this] { ShowBubble(); };

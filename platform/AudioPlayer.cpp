@@ -8,6 +8,7 @@ namespace platform {
 namespace {
 
 std::atomic<bool> g_forceSilent{false};
+std::atomic<double> g_rate{1.0};
 
 void EnsureGstreamer() {
     static std::once_flag once;
@@ -80,6 +81,8 @@ AudioPlayer::~AudioPlayer() { impl_->Destroy(); }
 
 void AudioPlayer::ForceSilentForTesting(bool silent) { g_forceSilent = silent; }
 
+void AudioPlayer::SetPlaybackRateForTesting(double rate) { g_rate = rate > 0 ? rate : 1.0; }
+
 bool AudioPlayer::Open(const std::string& path) {
     Close();
     GError* err = nullptr;
@@ -98,8 +101,9 @@ bool AudioPlayer::IsOpen() const { return impl_->pipeline != nullptr; }
 
 void AudioPlayer::Play() {
     if (!impl_->pipeline) return;
-    gst_element_seek_simple(impl_->pipeline, GST_FORMAT_TIME,
-                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
+    gst_element_seek(impl_->pipeline, g_rate.load(), GST_FORMAT_TIME,
+                     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET, 0,
+                     GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     impl_->stopped = false;
     impl_->paused = false;
     gst_element_set_state(impl_->pipeline, GST_STATE_PLAYING);

@@ -34,6 +34,10 @@ public:
 
     // Test hook: force the silent sink even where sound would work.
     static void ForceSilentForTesting(bool silent);
+    // Test hook: play every file this many times faster (1 is normal), so a
+    // long recording reaches its end quickly while positions stay those of
+    // the recording. Applies from the next Play().
+    static void SetPlaybackRateForTesting(double rate);
 
 private:
     struct Impl;

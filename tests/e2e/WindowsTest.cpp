@@ -10,6 +10,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
+#include <cairo.h>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -113,11 +115,39 @@ protected:
         return testsupport::WaitFor([&] { return Mapped(FindWindow(title)) == mapped; }, timeoutMs);
     }
 
+    // What the screen shows at (x, y), as 0xRRGGBB.
+    unsigned long ScreenPixel(int x, int y) {
+        XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!img) return 0;
+        const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
+        XDestroyImage(img);
+        return p;
+    }
+
     testsupport::HttpTestServer stats_{[](const testsupport::HttpRequest&) {
         return testsupport::HttpResponse::Text(200, R"({"rlt":true})");
     }};
     Display* dpy_ = nullptr;
 };
+
+// The pixel at (x, y) of a skin image, as 0xRRGGBB (the images in question are opaque there).
+unsigned long SkinPixel(const std::string& file, int x, int y) {
+    cairo_surface_t* png = cairo_image_surface_create_from_png((TAVOLEN_SOURCE_DIR "/resources/skin/" + file).c_str());
+    unsigned long p = 0;
+    if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(png);
+        const unsigned char* row = cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
+        p = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+    cairo_surface_destroy(png);
+    return p;
+}
+
+double ColourDistance(unsigned long a, unsigned long b) {
+    double d = 0;
+    for (int shift : {0, 8, 16}) d += std::pow(double((a >> shift) & 0xFF) - double((b >> shift) & 0xFF), 2);
+    return std::sqrt(d);
+}
 
 // Colour 1's green entry 255 at level L, and colour 3's red one.
 uint16_t Colour1Green255(int level) { return static_cast<uint16_t>(65535 * (1 - 0.25 * (level * 0.01))); }
@@ -261,6 +291,58 @@ TEST_F(Windows, BubbleReportsFromTheFourthToggleClick) {
         if (e.rfind("setting_", 0) == 0) ++settingEvents;
     EXPECT_EQ(settingEvents, 1);
     EXPECT_TRUE(testsupport::WaitFor([&] { return Settings().find("pilaotixing=dword:0") != std::string::npos; }, 5000));
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}
+
+TEST_F(Windows, ExerciseRoutineFromTheReminderRunsFiveSectionsAndCreditsRest) {
+    WriteSettings("pilaotixing=dword:1\nWindowHiding=dword:0\n");
+    // A fatigued user, and recordings played twenty times faster: the five
+    // 40-second sections take about ten seconds.
+    auto p = Start({"-a"}, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()},
+                            {"TAVOLEN_TEST_FATIGUE_SECONDS", "3600"},
+                            {"TAVOLEN_TEST_PLAYBACK_RATE", "20"}});
+    ASSERT_TRUE(WaitMapped("Tavolen疲劳提醒", true, 8000)) << p->Output();
+    EXPECT_FALSE(Mapped(FindWindow("Tavolen设置窗")));
+    Click(1670 + 18 + 93, 740 + 237 + 13);  // btn_ybjc: the introduction page
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    EXPECT_TRUE(WaitMapped("Tavolen疲劳提醒", false));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("remind_ybjc"); }, 5000));
+
+    // The face of the health page (centre of lbl_xiaonian) and the end page's
+    // quit button, each told apart by its own image.
+    const int faceX = kPageX + 300 + 19, faceY = kPageY + 5 + 17;
+    const unsigned long fatigued = SkinPixel("Setting/dqzt05.png", 19, 17);
+    const unsigned long tiring = SkinPixel("Setting/dqzt07.png", 19, 17);
+    const unsigned long rested = SkinPixel("Setting/dqzt03.png", 19, 17);
+    const int quitX = kPageX + 25 + 15, quitY = kPageY + 250 + 16;
+    const unsigned long quitButton = SkinPixel("yanbaojiancao/ajybjc03.png", 15, 16);
+    ASSERT_NE(quitButton, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the page slide
+    EXPECT_GT(ColourDistance(ScreenPixel(quitX, quitY), quitButton), 40) << "end page shown too early";
+
+    Click(kPageX + 191 + 93, kPageY + 250 + 15);  // "开始"
+    EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("health_ksybjc"); }, 5000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ColourDistance(ScreenPixel(quitX, quitY), quitButton) < 20; },
+                                     40000))
+        << "the end page never came";
+    // Every section wrote and played its own recording.
+    for (int n = 1; n <= 5; ++n) {
+        struct stat st {};
+        EXPECT_EQ(stat((runtime_ + "/tavolen/ybjc-" + std::to_string(n) + ".mp3").c_str(), &st), 0) << n;
+        EXPECT_GT(st.st_size, 100000) << n;
+    }
+
+    Click(quitX, quitY);  // "退出眼保健操": the health page
+    // Half an hour of rest credit takes the counter from just over 3600 to
+    // just over 1800: the tiring face, not the fatigued nor the rested one.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const unsigned long face = ScreenPixel(faceX, faceY);
+            return ColourDistance(face, tiring) < 20;
+        },
+        5000))
+        << std::hex << "face " << ScreenPixel(faceX, faceY) << " fatigued " << fatigued << " rested " << rested;
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
 }

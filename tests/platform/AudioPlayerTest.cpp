@@ -98,3 +98,17 @@ TEST(AudioPlayer, UnplayableFilesAreRefused) {
     player.Pause();
     EXPECT_FALSE(player.IsStopped());
 }
+
+TEST(AudioPlayer, TestRateShortensPlaybackButKeepsRecordingPositions) {
+    platform::AudioPlayer::ForceSilentForTesting(true);
+    platform::AudioPlayer::SetPlaybackRateForTesting(20.0);
+    platform::AudioPlayer player;
+    ASSERT_TRUE(player.Open(TAVOLEN_SOURCE_DIR "/resources/sounds/ybjc-1.mp3"));
+    player.Play();
+    Sleep(500);
+    // Half a second at twenty times the pace is several seconds of the recording.
+    EXPECT_GT(player.PositionMs(), 4000);
+    // The recording is about 40 s long.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return player.IsStopped(); }, 10000));
+    platform::AudioPlayer::SetPlaybackRateForTesting(1.0);
+}
