@@ -188,6 +188,31 @@ TEST_F(SkinWindows, AnimatedPageSlidesInOnTheWindowTimer) {
     EXPECT_TRUE(w->Find(u"btn_clk_to1")->IsVisible());
 }
 
+// Records what the manager asks of the program's tooltip window.
+struct TooltipLog : public UiLib::ITooltipPresenter {
+    void ShowTooltip(platform::NativeWindow*, const CUiString& text, const RECT&) override {
+        shown = text;
+        visible = true;
+    }
+    void HideTooltip() override { visible = false; }
+    CUiString shown;
+    bool visible = false;
+};
+
+TEST_F(SkinWindows, HoverShowsTheTooltipAndAPressHidesIt) {
+    TooltipLog log;
+    CWindowManagerUI::SetTooltipPresenter(&log);
+    SkinWindow* w = Open(u"Setting.xml", u"Tavolen设置窗");
+    const POINT gear = ScreenCentre(w, w->Find(u"btnSetting"));
+    MoveTo(gear.x, gear.y);
+    EXPECT_TRUE(PumpUntil([&] { return log.visible; }));
+    EXPECT_EQ(log.shown, CUiString(u"设置"));
+    Button(true);
+    EXPECT_FALSE(log.visible);
+    Button(false);
+    CWindowManagerUI::SetTooltipPresenter(nullptr);
+}
+
 TEST(SkinWindowDeath, ASkinThatDoesNotBuildEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "fast");
     // The server belongs to this process; the forked child only connects

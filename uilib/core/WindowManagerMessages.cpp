@@ -240,8 +240,7 @@ bool CWindowManagerUI::ProcessMessage(uint32_t msg, WPARAM wParam, LPARAM lParam
             OnMouseHover(PointOf(lParam));
             return true;
         case WM_MOUSELEAVE: {
-            if (m_bTooltipShown && s_tooltip) s_tooltip->HideTooltip();
-            m_bTooltipShown = false;
+            HideShownTooltip();
             const bool armed = m_bMouseTracking;
             m_bMouseTracking = false;
             if (armed) m_pWindow->SendMessage(WM_MOUSEMOVE, 0, static_cast<LPARAM>(-1));
@@ -278,8 +277,7 @@ void CWindowManagerUI::OnMouseMove(POINT pt) {
         CControlUI* old = m_pEventHover;
         m_pEventHover = nullptr;
         SendEvent(old, CTLEVENT_MOUSELEAVE);
-        if (m_bTooltipShown && s_tooltip) s_tooltip->HideTooltip();
-        m_bTooltipShown = false;
+        HideShownTooltip();
     }
     if (found != m_pEventHover && found) {
         m_pEventHover = found;
@@ -292,6 +290,8 @@ void CWindowManagerUI::OnMouseMove(POINT pt) {
 }
 
 void CWindowManagerUI::OnButtonPress(uint32_t msg, WPARAM wParam, POINT pt) {
+    // A press means the user has acted: the hint would only cover what the click opens.
+    HideShownTooltip();
     if (msg != WM_LBUTTONDBLCLK && !m_pWindow->HasFocus() && m_pWindow->IsVisible()) m_pWindow->SetFocus();
     m_ptLastMousePos = pt;
     CControlUI* control = FindControl(pt);
@@ -330,6 +330,11 @@ void CWindowManagerUI::OnButtonUp(WPARAM wParam, POINT pt) {
     click->Event(event);
     m_bMouseCapture = false;
     m_pEventClick = nullptr;
+}
+
+void CWindowManagerUI::HideShownTooltip() {
+    if (m_bTooltipShown && s_tooltip) s_tooltip->HideTooltip();
+    m_bTooltipShown = false;
 }
 
 void CWindowManagerUI::OnMouseHover(POINT pt) {

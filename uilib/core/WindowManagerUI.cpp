@@ -90,7 +90,7 @@ CWindowManagerUI::~CWindowManagerUI() {
     RemoveAllOptionGroups();
     RemoveAllTimers();
     RemoveAllStyles();
-    if (m_bTooltipShown && s_tooltip) s_tooltip->HideTooltip();
+    HideShownTooltip();
     m_offscreen.reset();
     const int index = s_managers.Find(this);
     if (index >= 0) s_managers.Remove(index);

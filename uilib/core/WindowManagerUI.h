@@ -240,6 +240,7 @@ private:
     void OnButtonPress(uint32_t msg, WPARAM wParam, POINT pt);
     void OnButtonUp(WPARAM wParam, POINT pt);
     void OnMouseHover(POINT pt);
+    void HideShownTooltip();
     bool OnSysChar(WPARAM ch);
     void TrackKeyState(uint32_t msg, WPARAM wParam);
     void DeleteDelayedCleanup();
