@@ -462,8 +462,13 @@ void WindowSystem::OnButton(void* ev, bool press) {
 void WindowSystem::OnMotion(void* ev) {
     Display* dpy = conn_->dpy;
     XEvent* e = static_cast<XEvent*>(ev);
-    // Only the newest of a run of motions matters.
-    while (XCheckTypedWindowEvent(dpy, e->xmotion.window, MotionNotify, e)) {
+    // Only the newest of a run of motions matters; the run ends at any other
+    // event, so a later move never overtakes a queued press or release.
+    XEvent next;
+    while (XEventsQueued(dpy, QueuedAlready) > 0) {
+        XPeekEvent(dpy, &next);
+        if (next.type != MotionNotify || next.xmotion.window != e->xmotion.window) break;
+        XNextEvent(dpy, e);
     }
     XMotionEvent& m = e->xmotion;
     if (drag_.window) {

@@ -139,9 +139,6 @@ TEST_F(MessageDialogTest, PressDraggedOffTheButtonAnswersNothing) {
     Point yes = Centre(Grab(r), kTeal);
     MoveTo(yes.x, yes.y);
     Button(1, true);
-    // Handled before the move: the window system's motion compression would
-    // otherwise take the later move ahead of the press.
-    Pump(50);
     MoveTo(r.left + 20, r.top + 60);
     // Released off the button: the fill goes back to plain teal.
     ASSERT_TRUE(PumpUntil([&] { return Grab(r).At(yes.x, yes.y - 12) == kTeal; }));

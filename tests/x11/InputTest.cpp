@@ -42,6 +42,28 @@ TEST_F(X11Test, ClicksAndMovesArriveAtClientCoordinates) {
     EXPECT_EQ(GetXLParam(wheel.l), 320);  // the wheel reports screen coordinates
 }
 
+TEST_F(X11Test, QueuedMovesAreMergedButNeverOvertakeAPress) {
+    Recorder rec;
+    MakeWindow(rec, {300, 300, 400, 400});
+    Pump(50);
+    // All of it queued before the program reads any: two moves, a press, two
+    // more moves, a release.
+    MoveTo(310, 310);
+    MoveTo(320, 320);
+    Button(1, true);
+    MoveTo(330, 330);
+    MoveTo(340, 340);
+    Button(1, false);
+    ASSERT_TRUE(PumpUntil([&] { return !rec.Of(WM_LBUTTONUP).empty(); }));
+    std::vector<std::pair<uint32_t, int>> seen;  // message, client x
+    for (const Msg& m : rec.msgs)
+        if (m.msg == WM_MOUSEMOVE || m.msg == WM_LBUTTONDOWN || m.msg == WM_LBUTTONUP)
+            seen.push_back({m.msg, static_cast<int>(GetXLParam(m.l))});
+    const std::vector<std::pair<uint32_t, int>> expected = {
+        {WM_MOUSEMOVE, 20}, {WM_LBUTTONDOWN, 20}, {WM_MOUSEMOVE, 40}, {WM_LBUTTONUP, 40}};
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(X11Test, DoubleClickOnlyWithTheStyle) {
     for (bool dbl : {false, true}) {
         Recorder rec;
