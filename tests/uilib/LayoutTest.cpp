@@ -165,3 +165,36 @@ TEST_F(TabLayout, AnimatedSlideToALowerPageComesFromTheLeft) {
     EXPECT_TRUE(tabs->AnimateSelectItem(1));  // current page: nothing more
     EXPECT_FALSE(tabs->AnimateSelectItem(4));
 }
+
+TEST_F(Layout, SeparatorStripDragResizesAlongTheLayoutsOwnAxis) {
+    struct Case {
+        const char* what;
+        const char16_t* xml;
+        bool vertical;
+    };
+    const Case cases[] = {
+        {"horizontal",
+         u"<Window><HorizontalLayout><HorizontalLayout name=\"s\" width=\"100\" sepwidth=\"4\" sepimm=\"true\"/>"
+         u"<Control/></HorizontalLayout></Window>",
+         false},
+        {"vertical",
+         u"<Window><VerticalLayout><VerticalLayout name=\"s\" height=\"100\" sepheight=\"4\" sepimm=\"true\"/>"
+         u"<Control/></VerticalLayout></Window>",
+         true},
+    };
+    for (const Case& c : cases) {
+        Build(c.xml, 300, 300);
+        CControlUI* s = Find(u"s");
+        EXPECT_EQ(s->GetControlFlags(), static_cast<unsigned>(CTLFLAG_SETCURSOR)) << c.what;
+        const RECT r = s->GetPos();
+        const POINT grip = c.vertical ? POINT{50, r.bottom - 2} : POINT{r.right - 2, 50};
+        const POINT moved = c.vertical ? POINT{50, grip.y + 30} : POINT{grip.x + 30, 50};
+        Send(s, CTLEVENT_BUTTONDOWN, grip);
+        Send(s, CTLEVENT_MOUSEMOVE, moved);
+        Send(s, CTLEVENT_BUTTONUP, moved);
+        EXPECT_EQ(c.vertical ? s->GetFixedHeight() : s->GetFixedWidth(), 130) << c.what;
+    }
+    // The other axis's attribute gives no strip.
+    Build(u"<Window><VerticalLayout><VerticalLayout name=\"w\" height=\"100\" sepwidth=\"4\"/></VerticalLayout></Window>");
+    EXPECT_EQ(Find(u"w")->GetControlFlags(), 0u);
+}

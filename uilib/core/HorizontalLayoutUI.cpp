@@ -2,32 +2,15 @@
 
 #include <algorithm>
 
-#include "uilib/core/AttributeTable.h"
-#include "uilib/core/AttributeValues.h"
-
 namespace UiLib {
 
-namespace {
-
-using C = CHorizontalLayoutUI;
-const TAttributeTable<CHorizontalLayoutUI> kAttributes = {
-    {u"sepwidth", [](C& c, const char16_t* v) { c.SetSepWidth(ParseInt(v)); }},
-    {u"sepimm", [](C& c, const char16_t* v) { c.SetSepImmMode(ParseBool(v)); }},
-};
-
-}  // namespace
-
-CHorizontalLayoutUI::CHorizontalLayoutUI() = default;
+CHorizontalLayoutUI::CHorizontalLayoutUI() : CLinearLayoutUI(false) {}
 
 const char16_t* CHorizontalLayoutUI::GetClass() const { return u"HorizontalLayoutUI"; }
 
 void* CHorizontalLayoutUI::GetInterface(const char16_t* name) {
     if (CUiString(name) == u"HorizontalLayout") return this;
     return CContainerUI::GetInterface(name);
-}
-
-unsigned CHorizontalLayoutUI::GetControlFlags() const {
-    return IsEnabled() && m_sep.size != 0 ? CTLFLAG_SETCURSOR : 0;
 }
 
 void CHorizontalLayoutUI::SetPos(RECT rc) {
@@ -79,17 +62,5 @@ void CHorizontalLayoutUI::SetPos(RECT rc) {
         remaining -= width + pad.right + m_iChildPadding;
     }
 }
-
-void CHorizontalLayoutUI::DoEvent(TControlEvent& event) {
-    if (m_sep.HandleEvent(*this, m_rcItem, m_cxyFixed, event, false)) return;
-    CContainerUI::DoEvent(event);
-}
-
-void CHorizontalLayoutUI::SetAttribute(const char16_t* name, const char16_t* value) {
-    kAttributes.Dispatch(*this, name, value);
-    CContainerUI::SetAttribute(name, value);
-}
-
-void CHorizontalLayoutUI::PaintAfterTree(HDC hdc, const RECT&) { m_sep.PaintBar(hdc, false); }
 
 }  // namespace UiLib

@@ -2,32 +2,15 @@
 
 #include <algorithm>
 
-#include "uilib/core/AttributeTable.h"
-#include "uilib/core/AttributeValues.h"
-
 namespace UiLib {
 
-namespace {
-
-using C = CVerticalLayoutUI;
-const TAttributeTable<CVerticalLayoutUI> kAttributes = {
-    {u"sepheight", [](C& c, const char16_t* v) { c.SetSepHeight(ParseInt(v)); }},
-    {u"sepimm", [](C& c, const char16_t* v) { c.SetSepImmMode(ParseBool(v)); }},
-};
-
-}  // namespace
-
-CVerticalLayoutUI::CVerticalLayoutUI() = default;
+CVerticalLayoutUI::CVerticalLayoutUI() : CLinearLayoutUI(true) {}
 
 const char16_t* CVerticalLayoutUI::GetClass() const { return u"VerticalLayoutUI"; }
 
 void* CVerticalLayoutUI::GetInterface(const char16_t* name) {
     if (CUiString(name) == u"VerticalLayout") return this;
     return CContainerUI::GetInterface(name);
-}
-
-unsigned CVerticalLayoutUI::GetControlFlags() const {
-    return IsEnabled() && m_sep.size != 0 ? CTLFLAG_SETCURSOR : 0;
 }
 
 void CVerticalLayoutUI::SetPos(RECT rc) {
@@ -58,7 +41,6 @@ void CVerticalLayoutUI::SetPos(RECT rc) {
     int y = content.top;
     const int x = content.left;
     int remaining = available.cy;
-    int needed = 0;
     for (int i = 0; i < count; ++i) {
         CControlUI* c = GetItemAt(i);
         if (!c->IsVisible()) continue;
@@ -77,23 +59,8 @@ void CVerticalLayoutUI::SetPos(RECT rc) {
         width = ClampSize(width, c->GetMinWidth(), c->GetMaxWidth());
         c->SetPos({x + pad.left, y + pad.top, x + pad.left + width, y + pad.top + height});
         y += pad.top + height + pad.bottom + m_iChildPadding;
-        needed += pad.top + height + pad.bottom;
         remaining -= height + pad.bottom + m_iChildPadding;
     }
-    needed += m_iChildPadding * (placed - 1);
-    (void)needed;  // what a vertical scroll bar would take as its range
 }
-
-void CVerticalLayoutUI::DoEvent(TControlEvent& event) {
-    if (m_sep.HandleEvent(*this, m_rcItem, m_cxyFixed, event, true)) return;
-    CContainerUI::DoEvent(event);
-}
-
-void CVerticalLayoutUI::SetAttribute(const char16_t* name, const char16_t* value) {
-    kAttributes.Dispatch(*this, name, value);
-    CContainerUI::SetAttribute(name, value);
-}
-
-void CVerticalLayoutUI::PaintAfterTree(HDC hdc, const RECT&) { m_sep.PaintBar(hdc, true); }
 
 }  // namespace UiLib
