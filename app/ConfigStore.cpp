@@ -2,6 +2,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
+#include "platform/WatchedFile.h"
 
 #include <cerrno>
 #include <charconv>
@@ -157,6 +158,20 @@ void WriteValues(const std::string& path, const Entries& entries) {
     if (rename(tmp.c_str(), path.c_str()) != 0) unlink(tmp.c_str());
 }
 
+// The settings file as last read: the mode controller and the usage tick ask
+// for several values a second, and reopening the file for each cost more than
+// all their other work at rest.
+platform::WatchedFile& SettingsFile() {
+    // Never destroyed, like the writer: threads may read while the process exits.
+    static platform::WatchedFile* file = [] {
+        auto* f = new platform::WatchedFile();
+        pthread_atfork([] { SettingsFile().BeforeFork(); }, [] { SettingsFile().AfterForkInParent(); },
+                       [] { SettingsFile().AfterForkInChild(); });
+        return f;
+    }();
+    return *file;
+}
+
 // Writes go through one writer thread so that no caller waits for the disk
 // (a held strength button stores "pos" every 45 ms). Values wait in
 // `pending`, where this process's own reads find them, and are written many
@@ -217,7 +232,7 @@ void WriteValue(const char* name, const std::string& typed) {
     if (!ValidName(name)) return;
     const std::string path = platform::SettingsFilePath();
     std::string current;
-    if (!ReadWhole(path, current)) return;  // a missing key is never created here
+    if (!SettingsFile().Read(path, current)) return;  // a missing key is never created here
     WriteBehind& w = Writer();
     std::lock_guard<std::mutex> g(w.m);
     // A value the file already holds, with nothing of ours pending for it,
@@ -250,7 +265,7 @@ bool ReadValue(const char* name, std::string& type, std::string& value) {
     if (!ValidName(name)) return false;
     if (PendingValue(name, type, value)) return true;
     std::string text;
-    return ReadWhole(platform::SettingsFilePath(), text) && Lookup(text, name, type, value);
+    return SettingsFile().Read(platform::SettingsFilePath(), text) && Lookup(text, name, type, value);
 }
 
 }  // namespace

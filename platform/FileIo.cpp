@@ -6,8 +6,11 @@
 
 namespace platform {
 
-UniqueFd::~UniqueFd() {
-    if (fd_ >= 0) close(fd_);
+UniqueFd::~UniqueFd() { reset(); }
+
+void UniqueFd::reset(int fd) {
+    if (fd_ >= 0 && fd_ != fd) close(fd_);
+    fd_ = fd;
 }
 
 bool WriteAll(int fd, const void* data, size_t size) {

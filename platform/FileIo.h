@@ -14,6 +14,8 @@ public:
     UniqueFd& operator=(const UniqueFd&) = delete;
     int get() const { return fd_; }
     bool ok() const { return fd_ >= 0; }
+    // Closes the held descriptor and takes `fd` instead.
+    void reset(int fd = -1);
 
 private:
     int fd_;

@@ -1,5 +1,6 @@
 #include "platform/SessionLock.h"
 
+#include "platform/BusConnection.h"
 #include "platform/EventLoop.h"
 
 #include <cstdlib>
@@ -34,18 +35,7 @@ struct Bus {
             g_object_unref(conn);
             conn = nullptr;
         }
-        GError* err = nullptr;
-        if (!address.empty()) {
-            conn = g_dbus_connection_new_for_address_sync(
-                address.c_str(),
-                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                nullptr, nullptr, &err);
-        } else {
-            conn = g_bus_get_sync(type, nullptr, &err);
-        }
-        if (err) g_error_free(err);
-        if (conn) g_dbus_connection_set_exit_on_close(conn, FALSE);
+        conn = OpenBus(type, address);
         return conn;
     }
 };

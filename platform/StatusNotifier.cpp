@@ -1,5 +1,7 @@
 #include "platform/StatusNotifier.h"
 
+#include "platform/BusConnection.h"
+
 #include <future>
 #include <gio/gio.h>
 #include <mutex>
@@ -202,18 +204,8 @@ struct StatusNotifier::Impl {
 
     // Runs on the bus thread: connect, export, register with the watcher.
     bool Setup(int timeoutMs) {
-        GError* err = nullptr;
-        if (!address.empty())
-            conn = g_dbus_connection_new_for_address_sync(
-                address.c_str(),
-                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                nullptr, nullptr, &err);
-        else
-            conn = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err);
-        if (err) g_error_free(err);
+        conn = OpenBus(G_BUS_TYPE_SESSION, address);
         if (!conn) return false;
-        g_dbus_connection_set_exit_on_close(conn, FALSE);
 
         static int counter = 0;
         busName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++counter);

@@ -1,0 +1,36 @@
+#pragma once
+// A small file read whole and kept until something changes in its folder
+// (inotify), so that readers asking several times a second do not reopen
+// and reparse it each time. Any change in the folder (the file rewritten,
+// replaced by rename, removed, the folder itself moved) makes the next read
+// go to the disk again. Safe to use from several threads.
+#include <mutex>
+#include <string>
+
+#include "platform/FileIo.h"
+
+namespace platform {
+
+class WatchedFile {
+public:
+    // The file's whole content; false when it cannot be read (nothing kept).
+    bool Read(const std::string& path, std::string& text);
+    // Around fork(): held across it, so the child never inherits the lock
+    // taken; the child drops the parent's change queue, which is not its own
+    // to read (see pthread_atfork).
+    void BeforeFork() { m_.lock(); }
+    void AfterForkInParent() { m_.unlock(); }
+    void AfterForkInChild();
+
+private:
+    bool Watch(const std::string& path);
+    bool Unchanged();
+
+    std::mutex m_;
+    UniqueFd changes_;
+    std::string path_;
+    std::string text_;
+    bool valid_ = false;
+};
+
+}  // namespace platform
