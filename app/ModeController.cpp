@@ -229,7 +229,6 @@ void ModeController::Resynchronise() {
     AppState& app = App();
     if (!app.protectionPaused) {
         app.strength = LoadConfigValue("pos", app.strength);
-        PostSlider(app.strength);
         ApplyStrength();
     }
     bool dimming;
@@ -237,11 +236,23 @@ void ModeController::Resynchronise() {
         std::lock_guard<std::mutex> g(app.sleepLock);
         dimming = app.sleepDimActive;
     }
+    int userColour;
+    {
+        std::lock_guard<std::mutex> g(app.colourLock);
+        userColour = app.userColour;
+    }
+    const bool colourKnown = userColour >= 1 && userColour <= kColourCount;
+    const ResyncLook look{app.protectionPaused ? -1 : app.strength.load(), dimming,
+                          !dimming && colourKnown ? userColour : 0};
+    const bool post = lastResyncLook_ != look;
+    lastResyncLook_ = look;
+    if (post && look.slider >= 0) PostSlider(look.slider);
     if (dimming) {
-        PostToSurface([](IControlSurface& s) {
-            for (const char* opt : kColourOptions) s.SetEnabled(UiWindow::Settings, opt, false);
-            s.SetText(UiWindow::Settings, "txt_yanse", kNightColoursText);
-        });
+        if (post)
+            PostToSurface([](IControlSurface& s) {
+                for (const char* opt : kColourOptions) s.SetEnabled(UiWindow::Settings, opt, false);
+                s.SetText(UiWindow::Settings, "txt_yanse", kNightColoursText);
+            });
         {
             std::lock_guard<std::mutex> g(app.sleepLock);
             platform::DebugOutput((std::to_string(app.sleepDimActive ? 1 : 0) + "\r\n").c_str());
@@ -251,24 +262,27 @@ void ModeController::Resynchronise() {
             std::lock_guard<std::mutex> g(app.colourLock);
             app.colour = 1;
         }
-        PostToSurface([](IControlSurface& s) {
-            for (const char* opt : kColourOptions) s.SetSelected(UiWindow::Settings, opt, false);
-        });
+        if (post)
+            PostToSurface([](IControlSurface& s) {
+                for (const char* opt : kColourOptions) s.SetSelected(UiWindow::Settings, opt, false);
+            });
         app.rampReady = true;
         return;
     }
-    PostToSurface([](IControlSurface& s) {
-        for (const char* opt : kColourOptions) s.SetEnabled(UiWindow::Settings, opt, true);
-    });
+    if (post)
+        PostToSurface([](IControlSurface& s) {
+            for (const char* opt : kColourOptions) s.SetEnabled(UiWindow::Settings, opt, true);
+        });
+    if (post && colourKnown)
+        PostToSurface([c = userColour](IControlSurface& s) {
+            s.SetSelected(UiWindow::Settings, kColourOptions[c - 1], true);
+            s.SetText(UiWindow::Settings, "txt_yanse", ColourDescription(c));
+            if (c == 1) s.SetDisabledImage(UiWindow::Settings, kColourOptions[0], "");
+        });
     {
         std::lock_guard<std::mutex> g(app.colourLock);
         const int c = app.userColour;
         if (c >= 1 && c <= kColourCount) {
-            PostToSurface([c](IControlSurface& s) {
-                s.SetSelected(UiWindow::Settings, kColourOptions[c - 1], true);
-                s.SetText(UiWindow::Settings, "txt_yanse", ColourDescription(c));
-                if (c == 1) s.SetDisabledImage(UiWindow::Settings, kColourOptions[0], "");
-            });
             CopyColourTableToActive(c);
             app.colour = c;
         }
@@ -292,6 +306,7 @@ void ModeController::Pass() {
     SurfaceBatch batch;
     AppState& app = App();
     if (!app.modeApplied) {
+        lastResyncLook_.reset();
         const bool intelligent = app.intelligentMode;
         const bool paused = app.protectionPaused;
         if (intelligent && paused) {

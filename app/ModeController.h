@@ -5,6 +5,7 @@
 // images of both windows (posted to the UI thread), stored values, the
 // display ramp, and a gradual glide of the strength.
 #include <functional>
+#include <optional>
 #include <string>
 
 class ModeController {
@@ -41,6 +42,18 @@ private:
     // What the full-screen watcher last asked of the tool window, so that it
     // posts (and repaints) only on a change: -1 unknown, 0 hidden, 1 shown.
     int lastToolShown_ = -1;
+    // What the last resynchronisation put on the controls. Every control
+    // change that does not come from the resynchronisation also changes the
+    // strength, the colour or the dimming, or runs a presentation (which
+    // forgets this), so an equal look means the controls already show it and
+    // the UI thread need not wake for it.
+    struct ResyncLook {
+        int slider;  // -1 while paused (the slider is left alone)
+        bool dimming;
+        int colour;  // the user's colour, 0 while dimming or out of range
+        bool operator==(const ResyncLook&) const = default;
+    };
+    std::optional<ResyncLook> lastResyncLook_;
 };
 
 // Asks for a new presentation (clears modeApplied) and wakes the controller.

@@ -140,9 +140,8 @@ void EventLoop::RunOnePass(bool block) {
     if (n <= 0) return;  // timeout or EINTR: timers run on the next pass
 
     if (fds[0].revents & POLLIN) {
-        uint64_t v;
-        while (read(wakeFd_, &v, sizeof v) > 0) {
-        }
+        uint64_t v;  // one read takes the whole count back to zero
+        [[maybe_unused]] const ssize_t r = read(wakeFd_, &v, sizeof v);
     }
     if (fds[1].revents & POLLIN) {
         signalfd_siginfo si {};

@@ -4,10 +4,18 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <chrono>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
 namespace platform {
+namespace {
+
+// How long an unchanged ramp is taken as still loaded.
+constexpr std::chrono::seconds kReloadUnchangedAfter{5};
+
+}  // namespace
 
 const GammaRamp& IdentityRamp() {
     static const GammaRamp ramp = [] {
@@ -80,6 +88,8 @@ struct GammaDisplay::Impl {
     std::mutex lock;
     std::vector<Crtc> crtcs;
     GammaRamp last = IdentityRamp();
+    bool loaded = false;
+    std::chrono::steady_clock::time_point lastSent;
     bool sealed = false;
 };
 
@@ -108,7 +118,17 @@ void GammaDisplay::Load(const GammaRamp& ramp) {
     if (!impl_->dpy) return;
     std::lock_guard<std::mutex> g(impl_->lock);
     if (impl_->sealed) return;
+    // The same ramp again (the strength resynchronisation loads it twice a
+    // second) goes to the server only now and then: often enough to take the
+    // display back from another program that changed it, without a request
+    // and a server wake-up each time. New CRTCs get it through their events.
+    const auto now = std::chrono::steady_clock::now();
+    if (impl_->loaded && std::memcmp(&impl_->last, &ramp, sizeof ramp) == 0 &&
+        now - impl_->lastSent < kReloadUnchangedAfter)
+        return;
     impl_->last = ramp;
+    impl_->loaded = true;
+    impl_->lastSent = now;
     LoadInto(impl_->dpy, impl_->crtcs, ramp);
     XFlush(impl_->dpy);
 }

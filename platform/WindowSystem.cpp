@@ -348,9 +348,16 @@ void WindowSystem::ReadEvents() {
 }
 
 // Once per pass, before the loop blocks: input first, then one paint per
-// invalid window, so that paints are coalesced and come after input.
+// invalid window, so that paints are coalesced and come after input. Only
+// events Xlib already holds are taken here; what waits on the socket wakes
+// the loop's poll, so an idle pass costs no read of the connection.
 void WindowSystem::BeforeWait() {
-    ReadEvents();
+    Display* dpy = conn_->dpy;
+    while (XEventsQueued(dpy, QueuedAlready) > 0) {
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        Dispatch(&ev);
+    }
     PaintInvalidWindows();
     XFlush(conn_->dpy);
     // Painting can read events into Xlib's queue (XSync), where poll() would

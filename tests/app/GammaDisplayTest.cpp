@@ -130,3 +130,37 @@ TEST_F(GammaOnXvfb, RandrChangeReloadsTheCurrentRamp) {
         },
         5000));
 }
+
+// An unchanged ramp is not sent again at once, but within a few seconds it
+// is: another program's reset of the display does not stand for long.
+TEST_F(GammaOnXvfb, AnUnchangedRampIsReassertedOnlyNowAndThen) {
+    platform::GammaDisplay gamma(x_.Name());
+    ASSERT_TRUE(gamma.Ok());
+    const GammaRamp tint = ColourTableRamp(3, 70);
+    auto red255 = [&] {
+        CrtcGamma g;
+        return ReadCrtcGamma(x_.Name(), g) && g.red.size() == 256 ? g.red[255] : -1;
+    };
+    gamma.Load(tint);
+    gamma.Sync();
+    ASSERT_EQ(red255(), tint.red[255]);
+    ASSERT_TRUE(platform::RestoreIdentityOn(x_.Name()));  // someone else resets the CRTC
+    gamma.Load(tint);
+    gamma.Sync();
+    EXPECT_EQ(red255(), 65535) << "sent again at once";
+    // A different ramp goes out at once.
+    const GammaRamp other = ColourTableRamp(3, 40);
+    ASSERT_NE(other.red[255], 65535);
+    gamma.Load(other);
+    gamma.Sync();
+    EXPECT_EQ(red255(), other.red[255]);
+    // The same one loaded over and over comes back after a reset within seconds.
+    ASSERT_TRUE(platform::RestoreIdentityOn(x_.Name()));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            gamma.Load(other);
+            gamma.Sync();
+            return red255() == other.red[255];
+        },
+        8000));
+}

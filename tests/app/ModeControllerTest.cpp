@@ -214,3 +214,37 @@ TEST_F(ModeControllerTest, StepperStopsAtTheEndsAndPausesBelowZero) {
     StopStepping();
     EXPECT_EQ(app.stepActive, 0);
 }
+
+TEST_F(ModeControllerTest, AResyncThatChangesNothingLeavesTheControlsAlone) {
+    AppState& app = App();
+    app.intelligentMode = false;
+    app.strength = 40;
+    SaveConfigValue("pos", 40);
+    SelectColour(2);
+    ModeController c = MakeController();
+    c.Resynchronise();
+    EXPECT_TRUE(surface_.Has("Settings slider1 value 40"));
+    EXPECT_TRUE(surface_.Has("Settings opt_yanse2 select"));
+
+    // Nothing changed: no control update, but the ramp is loaded again all the same.
+    surface_.Clear();
+    const size_t loads = loaded_.size();
+    c.Resynchronise();
+    EXPECT_EQ(surface_.Ops(), std::vector<std::string>{});
+    EXPECT_GT(loaded_.size(), loads);
+
+    // A strength stored elsewhere, a colour chosen, a presentation: each shows again.
+    SaveConfigValue("pos", 45);
+    c.Resynchronise();
+    EXPECT_TRUE(surface_.Has("Settings slider1 value 45"));
+    surface_.Clear();
+    SelectColour(4);
+    c.Resynchronise();
+    EXPECT_TRUE(surface_.Has("Settings opt_yanse4 select"));
+    app.modeApplied = false;
+    c.Pass();
+    surface_.Clear();
+    c.Resynchronise();
+    EXPECT_TRUE(surface_.Has("Settings slider1 value 45"));
+    EXPECT_TRUE(surface_.Has("Settings opt_yanse4 select"));
+}
