@@ -58,16 +58,18 @@ bool WatchedFile::Read(const std::string& path, std::string& text) {
         text = text_;
         return true;
     }
-    // The watch goes up before the read, so a change during the read is
-    // seen by the next look.
-    const bool watched = changes_.ok() || Watch(path);
-    if (watched) Unchanged();
+    if (changes_.ok()) Unchanged();  // what is queued now is covered by the read below
     valid_ = false;
     if (!ReadWhole(path, text)) return false;
-    if (changes_.ok()) {
-        text_ = text;
-        valid_ = true;
+    if (!changes_.ok()) {
+        // The file is there: watch its folder, then read again, so that a
+        // change between the two reads is not missed. A missing file (and
+        // folder) costs no watch at all.
+        if (!Watch(path)) return true;
+        if (!ReadWhole(path, text)) return false;
     }
+    text_ = text;
+    valid_ = true;
     return true;
 }
 

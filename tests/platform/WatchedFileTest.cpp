@@ -63,6 +63,19 @@ TEST(WatchedFile, EveryKindOfChangeIsSeenAtTheNextRead) {
     }
 }
 
+TEST(WatchedFile, AFileThatAppearsLaterIsFollowed) {
+    testsupport::TempDir home;
+    const std::string dir = home.Path() + "/tavolen", file = dir + "/config";
+    platform::WatchedFile f;
+    EXPECT_EQ(ReadOf(f, file), "<unreadable>");  // no folder yet
+    mkdir(dir.c_str(), 0700);
+    EXPECT_EQ(ReadOf(f, file), "<unreadable>");
+    Put(file, "pos=1");
+    EXPECT_EQ(ReadOf(f, file), "pos=1");
+    Put(file, "pos=2");
+    EXPECT_EQ(ReadOf(f, file), "pos=2");
+}
+
 TEST(WatchedFile, AnUnchangedFileIsNotReadAgain) {
     testsupport::TempDir home;
     const std::string a = home.Path() + "/a", b = home.Path() + "/b";
