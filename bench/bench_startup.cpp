@@ -2,6 +2,7 @@
 // the settings window and the tool window are mapped and the stored tint is
 // on the display. Also reports the resident memory once the program rests.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TopWindows.h"
 #include "tests/support/XvfbServer.h"
 
 #include <X11/Xlib.h>
@@ -17,27 +18,7 @@
 namespace {
 
 bool Mapped(Display* dpy, const char* title) {
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    bool mapped = false;
-    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return false;
-    const Atom netName = XInternAtom(dpy, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
-    for (unsigned i = 0; i < n && !mapped; ++i) {
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy, children[i], netName, 0, 256, False, utf8, &type, &format, &count, &after,
-                               &data) == Success && data &&
-            std::string(reinterpret_cast<char*>(data), count) == title) {
-            XWindowAttributes a {};
-            mapped = XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable;
-        }
-        if (data) XFree(data);
-    }
-    if (children) XFree(children);
-    return mapped;
+    return testsupport::IsShown(dpy, testsupport::FindTopWindow(dpy, title));
 }
 
 uint16_t Green255(Display* dpy, RRCrtc crtc) {

@@ -1,12 +1,16 @@
 #pragma once
 // Runs the real tavolen binary on a private Xvfb with its own settings and
-// runtime folders.
+// runtime folders, and looks at its windows through a connection of its own.
+// gtest before Xlib, whose macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
 #include "tests/support/ChildProcess.h"
 #include "tests/support/CrtcGamma.h"
+#include "tests/support/TopWindows.h"
 #include "tests/support/XvfbServer.h"
 
 #include <fstream>
-#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -20,6 +24,11 @@ protected:
         runtime_ = home_.Path() + "/runtime";
         mkdir(config_.c_str(), 0700);
         mkdir(runtime_.c_str(), 0700);
+        dpy_ = XOpenDisplay(x_.Name().c_str());
+        ASSERT_NE(dpy_, nullptr);
+    }
+    void TearDown() override {
+        if (dpy_) XCloseDisplay(dpy_);
     }
 
     // The settings file with the given lines ("pos=dword:40\n...").
@@ -72,7 +81,14 @@ protected:
             timeoutMs);
     }
 
+    Window FindWindow(const std::string& title) { return testsupport::FindTopWindow(dpy_, title); }
+    bool Mapped(Window w) { return testsupport::IsShown(dpy_, w); }
+    bool WaitMapped(const std::string& title, bool mapped, int timeoutMs = 5000) {
+        return testsupport::WaitFor([&] { return Mapped(FindWindow(title)) == mapped; }, timeoutMs);
+    }
+
     testsupport::XvfbServer x_;
     testsupport::TempDir home_;
     std::string config_, runtime_;
+    Display* dpy_ = nullptr;
 };

@@ -78,6 +78,9 @@ TEST_F(StartupExit, LostConnectionStillLeavesTheDisplayNeutral) {
     WriteSettings("pos=dword:60\n");
     auto p = Start();
     ASSERT_TRUE(WaitForGreen255(Green255(60), 5000)) << p->Output();
+    // The fixture's own window probe would be cut too.
+    XCloseDisplay(dpy_);
+    dpy_ = nullptr;
     ASSERT_GT(testsupport::KillOtherXClients(x_.Name()), 0);
     EXPECT_EQ(p->Wait(5000), 2) << p->Output();
     EXPECT_TRUE(Gamma().IsIdentity());

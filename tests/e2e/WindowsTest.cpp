@@ -29,11 +29,6 @@ protected:
     void SetUp() override {
         ProgramFixture::SetUp();
         ASSERT_TRUE(stats_.Ok());
-        dpy_ = XOpenDisplay(x_.Name().c_str());
-        ASSERT_NE(dpy_, nullptr);
-    }
-    void TearDown() override {
-        if (dpy_) XCloseDisplay(dpy_);
     }
 
     std::unique_ptr<testsupport::ChildProcess> StartWithStats(const std::vector<std::string>& args = {}) {
@@ -85,36 +80,6 @@ protected:
         return ss.str();
     }
 
-    // The top-level window with this title, 0 when there is none.
-    Window FindWindow(const std::string& title) {
-        Window root, parent, *children = nullptr;
-        unsigned n = 0;
-        Window found = 0;
-        if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &n)) return 0;
-        const Atom netName = XInternAtom(dpy_, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
-        for (unsigned i = 0; i < n && !found; ++i) {
-            Atom type;
-            int format;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(dpy_, children[i], netName, 0, 256, False, utf8, &type, &format, &count, &after,
-                                   &data) == Success && data) {
-                if (title == std::string(reinterpret_cast<char*>(data), count)) found = children[i];
-            }
-            if (data) XFree(data);
-        }
-        if (children) XFree(children);
-        return found;
-    }
-    bool Mapped(Window w) {
-        XWindowAttributes a {};
-        return w && XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
-    }
-    bool WaitMapped(const std::string& title, bool mapped, int timeoutMs = 5000) {
-        return testsupport::WaitFor([&] { return Mapped(FindWindow(title)) == mapped; }, timeoutMs);
-    }
-
     // What the screen shows at (x, y), as 0xRRGGBB.
     unsigned long ScreenPixel(int x, int y) {
         XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
@@ -127,7 +92,6 @@ protected:
     testsupport::HttpTestServer stats_{[](const testsupport::HttpRequest&) {
         return testsupport::HttpResponse::Text(200, R"({"rlt":true})");
     }};
-    Display* dpy_ = nullptr;
 };
 
 // The pixel at (x, y) of a skin image, as 0xRRGGBB (the images in question are opaque there).
