@@ -348,16 +348,12 @@ void WindowSystem::ReadEvents() {
 }
 
 // Once per pass, before the loop blocks: input first, then one paint per
-// invalid window, so that paints are coalesced and come after input. Only
-// events Xlib already holds are taken here; what waits on the socket wakes
-// the loop's poll, so an idle pass costs no read of the connection.
+// invalid window, so that paints are coalesced and come after input. The
+// events are read here too, not only when poll() reports the socket: a round
+// trip made by a timer or a posted task can leave events in the connection's
+// own queue, where poll() would not see them.
 void WindowSystem::BeforeWait() {
-    Display* dpy = conn_->dpy;
-    while (XEventsQueued(dpy, QueuedAlready) > 0) {
-        XEvent ev;
-        XNextEvent(dpy, &ev);
-        Dispatch(&ev);
-    }
+    ReadEvents();
     PaintInvalidWindows();
     XFlush(conn_->dpy);
     // Painting can read events into Xlib's queue (XSync), where poll() would
