@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "platform/ClientMessage.h"
 #include "platform/Region.h"
 #include "platform/XConnection.h"
 
@@ -59,19 +60,6 @@ void SetShape(Display* dpy, Window w, int kind, const std::vector<Rect>& rects, 
     XShapeCombineRectangles(dpy, w, kind, 0, 0, xr.data(), static_cast<int>(xr.size()), op, Unsorted);
 }
 
-void SendRootMessage(XConnection& c, Window w, Atom type, long l0, long l1, long l2, long l3, long l4) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = type;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = l0;
-    e.xclient.data.l[1] = l1;
-    e.xclient.data.l[2] = l2;
-    e.xclient.data.l[3] = l3;
-    e.xclient.data.l[4] = l4;
-    XSendEvent(c.dpy, c.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-}
 
 }  // namespace
 
@@ -225,7 +213,7 @@ void NativeWindow::StartMoveResize(LRESULT ht) {
     if (!style_.overrideRedirect && ws_.HasWindowManager()) {
         // The window manager takes the pointer over from our implicit grab.
         XUngrabPointer(c.dpy, CurrentTime);
-        SendRootMessage(c, id_, c.atoms.netWmMoveresize, at.x, at.y, dir, 1, 1);
+        SendClientMessage(c.dpy, c.root, kToWindowManager, id_, c.atoms.netWmMoveresize, {at.x, at.y, dir, 1, 1});
         XFlush(c.dpy);
     } else if (dir == 8) {
         ws_.BeginManualMove(this, at);
@@ -257,7 +245,8 @@ void NativeWindow::ApplyNetState() {
 
 void NativeWindow::SendNetState(bool add, unsigned long atom1, unsigned long atom2) {
     XConnection& c = ws_.Conn();
-    SendRootMessage(c, id_, c.atoms.netWmState, add ? 1 : 0, static_cast<long>(atom1), static_cast<long>(atom2), 1, 0);
+    SendClientMessage(c.dpy, c.root, kToWindowManager, id_, c.atoms.netWmState,
+                      {add ? 1 : 0, static_cast<long>(atom1), static_cast<long>(atom2), 1, 0});
 }
 
 bool NativeWindow::ShowWindow(int cmd) {

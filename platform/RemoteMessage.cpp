@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/ClientMessage.h"
 #include "platform/XConnection.h"
 #include "platform/XErrors.h"
 
@@ -15,15 +16,9 @@ bool SendRemoteMessage(WindowId target, uint32_t msg, WPARAM wParam, LPARAM lPar
     XWindowAttributes wa;
     bool ok = XGetWindowAttributes(dpy, target, &wa) != 0;
     if (ok) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = target;
-        e.xclient.message_type = XInternAtom(dpy, kMessageAtomName, False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(msg);
-        e.xclient.data.l[1] = static_cast<long>(static_cast<uint32_t>(wParam));
-        e.xclient.data.l[2] = static_cast<long>(static_cast<int32_t>(lParam));
-        ok = XSendEvent(dpy, target, False, NoEventMask, &e) != 0;
+        ok = SendClientMessage(dpy, target, NoEventMask, target, XInternAtom(dpy, kMessageAtomName, False),
+                               {static_cast<long>(msg), static_cast<long>(static_cast<uint32_t>(wParam)),
+                                static_cast<long>(static_cast<int32_t>(lParam))});
         XSync(dpy, False);
     }
     XCloseDisplay(dpy);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ClientMessage.h"
 #include "platform/KeyMap.h"
 #include "platform/NativeWindow.h"
 #include "platform/XConnection.h"
@@ -285,14 +286,8 @@ bool WindowSystem::SetForegroundWindow(WindowId w) {
     bool bypass = own && own->Style().overrideRedirect;
     XRaiseWindow(dpy, w);
     if (!bypass && HasWindowManager()) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = conn_->atoms.netActiveWindow;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = 2;  // from a pager: honoured without timestamp checks
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(dpy, conn_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        // Source 2, a pager: honoured without timestamp checks.
+        SendClientMessage(dpy, conn_->root, kToWindowManager, w, conn_->atoms.netActiveWindow, {2, CurrentTime});
     } else {
         XWindowAttributes wa;
         if (XGetWindowAttributes(dpy, w, &wa) && wa.map_state == IsViewable)

@@ -1,5 +1,6 @@
 #include "platform/XEmbedTray.h"
 
+#include "platform/ClientMessage.h"
 #include "platform/XErrors.h"
 
 #include <X11/Xatom.h>
@@ -144,15 +145,8 @@ struct XEmbedTray::Impl {
             CreateIcon();
         }
         XSelectInput(dpy, trayOwner, StructureNotifyMask);
-        XEvent ev {};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = trayOwner;
-        ev.xclient.message_type = opcode;
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = CurrentTime;
-        ev.xclient.data.l[1] = kSystemTrayRequestDock;
-        ev.xclient.data.l[2] = static_cast<long>(icon);
-        XSendEvent(dpy, trayOwner, False, NoEventMask, &ev);
+        SendClientMessage(dpy, trayOwner, NoEventMask, trayOwner, opcode,
+                          {CurrentTime, kSystemTrayRequestDock, static_cast<long>(icon)});
         XSync(dpy, False);
         docked = true;
     }
