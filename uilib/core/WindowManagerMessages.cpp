@@ -97,12 +97,8 @@ bool CWindowManagerUI::PreTranslate(uint32_t msg, WPARAM wParam, LPARAM lParam, 
             return true;
         case WM_SYSKEYDOWN:
             if (m_pFocus) {
-                TControlEvent event;
-                event.Type = CTLEVENT_SYSKEY;
+                TControlEvent event = StampedEvent(CTLEVENT_SYSKEY, nullptr, m_ptLastMousePos, m_wKeyState);
                 event.chKey = static_cast<char16_t>(wParam);
-                event.ptMouse = m_ptLastMousePos;
-                event.wKeyState = m_wKeyState;
-                event.dwTimestamp = static_cast<uint32_t>(MonotonicMs());
                 m_pFocus->Event(event);
             }
             return false;
@@ -159,14 +155,7 @@ bool CWindowManagerUI::ProcessMessage(uint32_t msg, WPARAM wParam, LPARAM lParam
             if (WindowSystem* ws = GetInstance()) pt = m_pWindow->ScreenToClient(ws->GetCursorPos());
             CControlUI* control = FindControl(pt);
             if (!control || !(control->GetControlFlags() & CTLFLAG_SETCURSOR)) return false;
-            TControlEvent event;
-            event.Type = CTLEVENT_SETCURSOR;
-            event.pSender = control;
-            event.wParam = wParam;
-            event.lParam = lParam;
-            event.ptMouse = pt;
-            event.wKeyState = m_wKeyState;
-            event.dwTimestamp = static_cast<uint32_t>(MonotonicMs());
+            TControlEvent event = StampedEvent(CTLEVENT_SETCURSOR, control, pt, m_wKeyState, wParam, lParam);
             control->Event(event);
             return true;
         }
@@ -180,13 +169,8 @@ bool CWindowManagerUI::ProcessMessage(uint32_t msg, WPARAM wParam, LPARAM lParam
             CControlUI* click = m_pEventClick;
             m_bMouseCapture = false;
             m_pEventClick = nullptr;
-            TControlEvent event;
-            event.Type = CTLEVENT_CONTEXTMENU;
-            event.pSender = click;
-            event.ptMouse = m_ptLastMousePos;
-            event.wKeyState = static_cast<uint16_t>(wParam);
-            event.lParam = reinterpret_cast<LPARAM>(click);
-            event.dwTimestamp = static_cast<uint32_t>(MonotonicMs());
+            TControlEvent event = StampedEvent(CTLEVENT_CONTEXTMENU, click, m_ptLastMousePos,
+                                               static_cast<uint16_t>(wParam), 0, reinterpret_cast<LPARAM>(click));
             click->Event(event);
             return false;
         }
@@ -300,16 +284,11 @@ void CWindowManagerUI::OnButtonPress(uint32_t msg, WPARAM wParam, POINT pt) {
     if (msg == WM_LBUTTONDOWN) m_pEventClick = control;
     m_pWindow->SetCapture();
     m_bMouseCapture = true;
-    TControlEvent event;
-    event.Type = msg == WM_LBUTTONDOWN ? CTLEVENT_BUTTONDOWN
-                 : msg == WM_LBUTTONDBLCLK ? CTLEVENT_DBLCLICK
-                                           : CTLEVENT_RBUTTONDOWN;
-    event.pSender = control;
-    event.ptMouse = pt;
-    event.wParam = wParam;
-    event.lParam = MakeLParam(pt.x, pt.y);
-    event.wKeyState = static_cast<uint16_t>(wParam);
-    event.dwTimestamp = static_cast<uint32_t>(MonotonicMs());
+    const int type = msg == WM_LBUTTONDOWN     ? CTLEVENT_BUTTONDOWN
+                     : msg == WM_LBUTTONDBLCLK ? CTLEVENT_DBLCLICK
+                                               : CTLEVENT_RBUTTONDOWN;
+    TControlEvent event =
+        StampedEvent(type, control, pt, static_cast<uint16_t>(wParam), wParam, MakeLParam(pt.x, pt.y));
     control->Event(event);
     if (msg != WM_LBUTTONDOWN) m_pEventClick = control;
 }
@@ -319,14 +298,8 @@ void CWindowManagerUI::OnButtonUp(WPARAM wParam, POINT pt) {
     if (!m_pEventClick) return;
     NativeWindow::ReleaseCapture();
     CControlUI* click = m_pEventClick;
-    TControlEvent event;
-    event.Type = CTLEVENT_BUTTONUP;
-    event.pSender = click;
-    event.ptMouse = pt;
-    event.wParam = wParam;
-    event.lParam = MakeLParam(pt.x, pt.y);
-    event.wKeyState = static_cast<uint16_t>(wParam);
-    event.dwTimestamp = static_cast<uint32_t>(MonotonicMs());
+    TControlEvent event =
+        StampedEvent(CTLEVENT_BUTTONUP, click, pt, static_cast<uint16_t>(wParam), wParam, MakeLParam(pt.x, pt.y));
     click->Event(event);
     m_bMouseCapture = false;
     m_pEventClick = nullptr;

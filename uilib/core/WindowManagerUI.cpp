@@ -201,10 +201,7 @@ void CWindowManagerUI::SetFocus(CControlUI* control) {
     if (control == m_pFocus) return;
     if (m_pFocus) {
         CControlUI* old = m_pFocus;
-        TControlEvent event;
-        event.Type = CTLEVENT_KILLFOCUS;
-        event.pSender = control;
-        event.dwTimestamp = static_cast<uint32_t>(platform::MonotonicMs());
+        TControlEvent event = StampedEvent(CTLEVENT_KILLFOCUS, control, POINT{}, 0);
         old->Event(event);
         SendNotify(old, u"killfocus");
         m_pFocus = nullptr;
@@ -324,16 +321,22 @@ void CWindowManagerUI::SendNotify(TNotifyMsg& msg) {
     for (int i = 0; i < sinks.GetSize(); ++i) static_cast<INotifyUI*>(sinks.GetAt(i))->Notify(msg);
 }
 
-void CWindowManagerUI::SendEvent(CControlUI* control, int type, WPARAM wParam, LPARAM lParam) {
-    if (!control) return;
+TControlEvent CWindowManagerUI::StampedEvent(int type, CControlUI* sender, POINT pt, uint16_t keyState,
+                                             WPARAM wParam, LPARAM lParam) {
     TControlEvent event;
     event.Type = type;
-    event.pSender = control;
+    event.pSender = sender;
     event.dwTimestamp = static_cast<uint32_t>(platform::MonotonicMs());
-    event.ptMouse = m_ptLastMousePos;
-    event.wKeyState = m_wKeyState;
+    event.ptMouse = pt;
+    event.wKeyState = keyState;
     event.wParam = wParam;
     event.lParam = lParam;
+    return event;
+}
+
+void CWindowManagerUI::SendEvent(CControlUI* control, int type, WPARAM wParam, LPARAM lParam) {
+    if (!control) return;
+    TControlEvent event = StampedEvent(type, control, m_ptLastMousePos, m_wKeyState, wParam, lParam);
     if (type >= CTLEVENT_KEYDOWN && type <= CTLEVENT_SYSKEY) event.chKey = static_cast<char16_t>(wParam);
     control->Event(event);
 }

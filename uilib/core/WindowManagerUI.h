@@ -229,6 +229,9 @@ public:
     uint16_t GetKeyState() const { return m_wKeyState; }
 
 private:
+    // An event for `sender` at `pt`, stamped with the current time.
+    static TControlEvent StampedEvent(int type, CControlUI* sender, POINT pt, uint16_t keyState, WPARAM wParam = 0,
+                                      LPARAM lParam = 0);
     void OnPaint();
     // Layout pass and "windowinit"; focus for the first tab stop.
     void LayoutIfNeeded(const RECT& rcClient);
