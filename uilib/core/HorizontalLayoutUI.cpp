@@ -20,24 +20,7 @@ void CHorizontalLayoutUI::SetPos(RECT rc) {
     if (count == 0) return;
     const SIZE available{content.Width(), content.Height()};
 
-    int adjustables = 0;
-    int fixed = 0;
-    int placed = 0;
-    for (int i = 0; i < count; ++i) {
-        CControlUI* c = GetItemAt(i);
-        if (!c->IsVisible() || c->IsFloat()) continue;
-        const SIZE sz = c->MeasureSize(available);
-        const RECT pad = c->GetPadding();
-        if (sz.cx == 0)
-            ++adjustables;
-        else
-            fixed += ClampSize(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
-        fixed += pad.left + pad.right;
-        ++placed;
-    }
-    int expand = 0;
-    if (adjustables > 0)
-        expand = std::max(0, (available.cx - fixed - m_iChildPadding * (placed - 1)) / adjustables);
+    const int expand = ShareOfAdjustables(available);
 
     int x = content.left;
     int remaining = available.cx;

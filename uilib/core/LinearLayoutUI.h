@@ -21,6 +21,12 @@ public:
 protected:
     explicit CLinearLayoutUI(bool vertical) : m_vertical(vertical) {}
 
+    // What each child without a fixed size along the axis gets: the space
+    // that the fixed children, all paddings and the gaps between placed
+    // children leave, shared equally (0 when nothing is left or no child
+    // needs it). Floating and hidden children take no part.
+    int ShareOfAdjustables(SIZE available);
+
     TSeparatorDrag m_sep;
 
 private:

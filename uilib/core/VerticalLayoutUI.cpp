@@ -19,24 +19,7 @@ void CVerticalLayoutUI::SetPos(RECT rc) {
     const SIZE available{content.Width(), content.Height()};
     const int count = m_items.GetSize();
 
-    int adjustables = 0;
-    int fixed = 0;
-    int placed = 0;
-    for (int i = 0; i < count; ++i) {
-        CControlUI* c = GetItemAt(i);
-        if (!c->IsVisible() || c->IsFloat()) continue;
-        const SIZE sz = c->MeasureSize(available);
-        const RECT pad = c->GetPadding();
-        if (sz.cy == 0)
-            ++adjustables;
-        else
-            fixed += ClampSize(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
-        fixed += pad.top + pad.bottom;
-        ++placed;
-    }
-    int expand = 0;
-    if (adjustables > 0)
-        expand = std::max(0, (available.cy - fixed - m_iChildPadding * (placed - 1)) / adjustables);
+    const int expand = ShareOfAdjustables(available);
 
     int y = content.top;
     const int x = content.left;
