@@ -25,13 +25,18 @@ HAIR = (0.33, 0.25, 0.22, 1)
 FONT = "WenQuanYi Micro Hei"
 
 
-def round_rect(c, x, y, w, h, r):
-    r = min(r, w / 2, h / 2)
-    c.new_sub_path()
+def _corners(c, x, y, w, h, r):
+    """The four rounded corners of a rectangle, clockwise from the top right."""
     c.arc(x + w - r, y + r, r, -math.pi / 2, 0)
     c.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
     c.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
     c.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
+
+
+def round_rect(c, x, y, w, h, r):
+    r = min(r, w / 2, h / 2)
+    c.new_sub_path()
+    _corners(c, x, y, w, h, r)
     c.close_path()
 
 
@@ -312,17 +317,15 @@ def bubble_path(c, x, y, w, h, r, tip_x, tip_h):
     c.line_to(tip_x - tip_h, y)
     c.line_to(tip_x, y - tip_h)
     c.line_to(tip_x + tip_h, y)
-    c.arc(x + w - r, y + r, r, -math.pi / 2, 0)
-    c.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
-    c.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
-    c.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
+    _corners(c, x, y, w, h, r)
     c.close_path()
 
 
-def _limb(c, x0, y0, x1, y1, w, fill, line):
+def outlined_line(c, x0, y0, x1, y1, w, fill, line, outline=2):
+    """A stroke of width w in `fill` with an outline `outline` wide in all."""
     c.move_to(x0, y0)
     c.line_to(x1, y1)
-    c.set_line_width(w + 2)
+    c.set_line_width(w + outline)
     c.set_source_rgba(*line)
     c.stroke()
     c.move_to(x0, y0)
@@ -343,20 +346,20 @@ def nurse(c, cx, top, scale, pose="point"):
     line = (0.45, 0.40, 0.38, 1)
     # legs and shoes
     for sx in (-1, 1):
-        _limb(c, sx * 9, 140, sx * 10, 170, 8, SKIN, SKIN_LINE)
+        outlined_line(c, sx * 9, 140, sx * 10, 170, 8, SKIN, SKIN_LINE)
         round_rect(c, sx * 10 - 7 + sx * 2, 168, 14, 8, 4)
         c.set_source_rgba(*TEAL_DARK)
         c.fill()
     # arms behind the dress
     if pose == "point":
-        _limb(c, -20, 84, -30, 118, 7, SKIN, SKIN_LINE)
-        _limb(c, 20, 84, 36, 64, 7, SKIN, SKIN_LINE)
+        outlined_line(c, -20, 84, -30, 118, 7, SKIN, SKIN_LINE)
+        outlined_line(c, 20, 84, 36, 64, 7, SKIN, SKIN_LINE)
         c.arc(38, 61, 5, 0, 2 * math.pi)
         c.set_source_rgba(*SKIN)
         c.fill()
     else:
-        _limb(c, -20, 84, -36, 58, 7, SKIN, SKIN_LINE)
-        _limb(c, 20, 84, 36, 58, 7, SKIN, SKIN_LINE)
+        outlined_line(c, -20, 84, -36, 58, 7, SKIN, SKIN_LINE)
+        outlined_line(c, 20, 84, 36, 58, 7, SKIN, SKIN_LINE)
         for sx in (-1, 1):
             c.arc(sx * 37, 55, 5.5, 0, 2 * math.pi)
             c.set_source_rgba(*SKIN)

@@ -45,14 +45,29 @@ def background(c):
     c.fill()
 
 
+def shoulders(c):
+    """The teal shirt across the bottom of the picture."""
+    c.move_to(CX - 95, SIZE - 6)
+    c.curve_to(CX - 90, CY + 92, CX - 40, CY + 86, CX, CY + 86)
+    c.curve_to(CX + 40, CY + 86, CX + 90, CY + 92, CX + 95, SIZE - 6)
+    c.close_path()
+    c.set_source_rgba(*TEAL)
+    c.fill()
+
+
+def ear_path(c, sx):
+    """The outline of the left (sx = -1) or right (sx = 1) ear."""
+    c.save()
+    c.translate(CX + sx * (RX + 2), CY + 4)
+    c.scale(0.55, 1)
+    c.arc(0, 0, 17, 0, 2 * math.pi)
+    c.restore()
+
+
 def face(c, eyes_closed=True):
     # ears
     for sx in (-1, 1):
-        c.save()
-        c.translate(CX + sx * (RX + 2), CY + 4)
-        c.scale(0.55, 1)
-        c.arc(0, 0, 17, 0, 2 * math.pi)
-        c.restore()
+        ear_path(c, sx)
         c.set_source_rgba(*SKIN_SHADE)
         c.fill_preserve()
         c.set_line_width(1.6)
@@ -62,12 +77,7 @@ def face(c, eyes_closed=True):
     c.rectangle(CX - 20, CY + 60, 40, 40)
     c.set_source_rgba(*SKIN_SHADE)
     c.fill()
-    c.move_to(CX - 95, SIZE - 6)
-    c.curve_to(CX - 90, CY + 92, CX - 40, CY + 86, CX, CY + 86)
-    c.curve_to(CX + 40, CY + 86, CX + 90, CY + 92, CX + 95, SIZE - 6)
-    c.close_path()
-    c.set_source_rgba(*TEAL)
-    c.fill()
+    shoulders(c)
     # head
     c.save()
     c.translate(CX, CY)
@@ -123,18 +133,9 @@ def back_of_head(c):
     c.rectangle(CX - 22, CY + 40, 44, 60)
     c.set_source_rgba(*SKIN)
     c.fill()
-    c.move_to(CX - 95, SIZE - 6)
-    c.curve_to(CX - 90, CY + 92, CX - 40, CY + 86, CX, CY + 86)
-    c.curve_to(CX + 40, CY + 86, CX + 90, CY + 92, CX + 95, SIZE - 6)
-    c.close_path()
-    c.set_source_rgba(*TEAL)
-    c.fill()
+    shoulders(c)
     for sx in (-1, 1):
-        c.save()
-        c.translate(CX + sx * (RX + 2), CY + 4)
-        c.scale(0.55, 1)
-        c.arc(0, 0, 17, 0, 2 * math.pi)
-        c.restore()
+        ear_path(c, sx)
         c.set_source_rgba(*SKIN_SHADE)
         c.fill()
     c.save()
@@ -164,16 +165,7 @@ FENGCHI = ((CX - 20, CY + 66), (CX + 20, CY + 66))
 
 def finger(c, x0, y0, x1, y1, width=11):
     c.set_line_cap(cairo.LINE_CAP_ROUND)
-    c.move_to(x0, y0)
-    c.line_to(x1, y1)
-    c.set_line_width(width + 2.4)
-    c.set_source_rgba(*SKIN_LINE)
-    c.stroke()
-    c.move_to(x0, y0)
-    c.line_to(x1, y1)
-    c.set_line_width(width)
-    c.set_source_rgba(*HAND)
-    c.stroke()
+    d.outlined_line(c, x0, y0, x1, y1, width, HAND, SKIN_LINE, outline=2.4)
     # nail
     dx, dy = x1 - x0, y1 - y0
     n = math.hypot(dx, dy) or 1

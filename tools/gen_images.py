@@ -125,6 +125,37 @@ def colour_swatch(number, selected):
     return s
 
 
+def manual_ring(c, cx, cy, r, line, tick):
+    """Manual mode: a white disc in a teal ring, its middle free for the
+    percentage, with a small dial tick at the top to show that the level is
+    set by hand."""
+    c.arc(cx, cy, r, 0, 2 * math.pi)
+    c.set_source_rgba(*WHITE)
+    c.fill_preserve()
+    c.set_line_width(line)
+    c.set_source_rgba(*TEAL)
+    c.stroke()
+    c.arc(cx, cy - r, tick, 0, 2 * math.pi)
+    c.set_source_rgba(*TEAL_DARK)
+    c.fill()
+
+
+def mode_disc(c, cx, cy, r, half, active, grey):
+    """The filled disc of the intelligent (teal) or paused mode; its
+    gradient runs `half` above and below the centre, through the grey levels
+    `grey` (top, bottom) when not active."""
+    g = cairo.LinearGradient(0, cy - half, 0, cy + half)
+    if active:
+        g.add_color_stop_rgb(0, 0.40, 0.78, 0.72)
+        g.add_color_stop_rgb(1, 0.22, 0.60, 0.55)
+    else:
+        g.add_color_stop_rgb(0, grey[0], grey[0], grey[0])
+        g.add_color_stop_rgb(1, grey[1], grey[1], grey[1])
+    c.arc(cx, cy, r, 0, 2 * math.pi)
+    c.set_source(g)
+    c.fill()
+
+
 def mode_logo(mode):
     """Mode button of the protection page, 100 x 86; the manual image leaves
     its middle free for the strength text the framework draws."""
@@ -135,27 +166,9 @@ def mode_logo(mode):
     c.set_source_rgba(halo[0], halo[1], halo[2], 0.16)
     c.fill()
     if mode == "manual":
-        c.arc(cx, cy, 34, 0, 2 * math.pi)
-        c.set_source_rgba(*WHITE)
-        c.fill_preserve()
-        c.set_line_width(5)
-        c.set_source_rgba(*TEAL)
-        c.stroke()
-        # a small dial tick at the top shows that the level is set by hand
-        c.arc(cx, cy - 34, 4.2, 0, 2 * math.pi)
-        c.set_source_rgba(*TEAL_DARK)
-        c.fill()
+        manual_ring(c, cx, cy, 34, 5, 4.2)
         return s
-    g = cairo.LinearGradient(0, cy - 36, 0, cy + 36)
-    if mode == "intelligent":
-        g.add_color_stop_rgb(0, 0.40, 0.78, 0.72)
-        g.add_color_stop_rgb(1, 0.22, 0.60, 0.55)
-    else:
-        g.add_color_stop_rgb(0, 0.80, 0.80, 0.80)
-        g.add_color_stop_rgb(1, 0.66, 0.66, 0.66)
-    c.arc(cx, cy, 36, 0, 2 * math.pi)
-    c.set_source(g)
-    c.fill()
+    mode_disc(c, cx, cy, 36, 36, mode == "intelligent", (0.80, 0.66))
     if mode == "intelligent":
         d.day_night_glyph(c, cx, cy, 15, WHITE, 3.0)
     else:
@@ -564,26 +577,9 @@ def tool_mode(mode):
     s, c = canvas(50, 50)
     cx, cy = 25, 25
     if mode == "manual":
-        c.arc(cx, cy, 22, 0, 2 * math.pi)
-        c.set_source_rgba(*WHITE)
-        c.fill_preserve()
-        c.set_line_width(3)
-        c.set_source_rgba(*TEAL)
-        c.stroke()
-        c.arc(cx, cy - 22, 2.6, 0, 2 * math.pi)
-        c.set_source_rgba(*TEAL_DARK)
-        c.fill()
+        manual_ring(c, cx, cy, 22, 3, 2.6)
         return s
-    g = cairo.LinearGradient(0, 3, 0, 47)
-    if mode in ("intelligent", "circle"):
-        g.add_color_stop_rgb(0, 0.40, 0.78, 0.72)
-        g.add_color_stop_rgb(1, 0.22, 0.60, 0.55)
-    else:
-        g.add_color_stop_rgb(0, 0.78, 0.78, 0.78)
-        g.add_color_stop_rgb(1, 0.64, 0.64, 0.64)
-    c.arc(cx, cy, 22.5, 0, 2 * math.pi)
-    c.set_source(g)
-    c.fill()
+    mode_disc(c, cx, cy, 22.5, 22, mode in ("intelligent", "circle"), (0.78, 0.64))
     if mode == "intelligent":
         d.day_night_glyph(c, cx, cy, 8.5, WHITE, 2.2)
     elif mode == "paused":
