@@ -466,15 +466,34 @@ def repeat_icon():
     return s
 
 
-def nurse_guide():
-    s, c = canvas(95, 191)
+def ground_shadow(c, x, y, rx):
+    """The flat shadow a standing figure casts around (x, y)."""
     c.save()
-    c.translate(47.5, 183)
+    c.translate(x, y)
     c.scale(1, 0.2)
-    c.arc(0, 0, 30, 0, 2 * math.pi)
+    c.arc(0, 0, rx, 0, 2 * math.pi)
     c.restore()
     c.set_source_rgba(0, 0, 0, 0.10)
     c.fill()
+
+
+def hill(c, left_y, curve, alpha):
+    """A translucent teal hill of the end picture, from `left_y` on the left
+    along the Bezier `curve` to the right, down to its rounded bottom."""
+    c.move_to(2, left_y)
+    c.curve_to(*curve)
+    c.line_to(486, 306)
+    c.arc(468, 306, 18, 0, math.pi / 2)
+    c.line_to(20, 324)
+    c.arc(20, 306, 18, math.pi / 2, math.pi)
+    c.close_path()
+    c.set_source_rgba(TEAL[0], TEAL[1], TEAL[2], alpha)
+    c.fill()
+
+
+def nurse_guide():
+    s, c = canvas(95, 191)
+    ground_shadow(c, 47.5, 183, 30)
     d.nurse(c, 47.5, 4, 1.0, pose="point")
     return s
 
@@ -491,24 +510,8 @@ def end_picture():
     c.set_source(g)
     c.fill()
     # soft hills
-    c.move_to(2, 250)
-    c.curve_to(120, 215, 260, 290, 486, 230)
-    c.line_to(486, 306)
-    c.arc(468, 306, 18, 0, math.pi / 2)
-    c.line_to(20, 324)
-    c.arc(20, 306, 18, math.pi / 2, math.pi)
-    c.close_path()
-    c.set_source_rgba(TEAL[0], TEAL[1], TEAL[2], 0.16)
-    c.fill()
-    c.move_to(2, 290)
-    c.curve_to(160, 255, 330, 320, 486, 270)
-    c.line_to(486, 306)
-    c.arc(468, 306, 18, 0, math.pi / 2)
-    c.line_to(20, 324)
-    c.arc(20, 306, 18, math.pi / 2, math.pi)
-    c.close_path()
-    c.set_source_rgba(TEAL[0], TEAL[1], TEAL[2], 0.20)
-    c.fill()
+    hill(c, 250, (120, 215, 260, 290, 486, 230), 0.16)
+    hill(c, 290, (160, 255, 330, 320, 486, 270), 0.20)
     # sun and sparkles
     c.arc(430, 58, 22, 0, 2 * math.pi)
     c.set_source_rgba(1.0, 0.84, 0.45, 0.85)
@@ -518,13 +521,7 @@ def end_picture():
         d.sparkle(c, x, y, r, (1.0, 0.78, 0.35, 1))
     d.heart_fill(c, 282, 196, 9, (0.94, 0.48, 0.45, 0.9))
     d.heart_fill(c, 460, 210, 6.5, (0.94, 0.48, 0.45, 0.7))
-    c.save()
-    c.translate(370, 300)
-    c.scale(1, 0.2)
-    c.arc(0, 0, 44, 0, 2 * math.pi)
-    c.restore()
-    c.set_source_rgba(0, 0, 0, 0.10)
-    c.fill()
+    ground_shadow(c, 370, 300, 44)
     d.nurse(c, 370, 52, 1.4, pose="cheer")
     return s
 
