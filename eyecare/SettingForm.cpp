@@ -168,14 +168,15 @@ platform::LRESULT SettingForm::OnLButtonDown(uint32_t, platform::WPARAM, platfor
     return 0;
 }
 
-platform::LRESULT SettingForm::OnMouseMove(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
-    handled = false;
-    AppState& app = App();
-    if (app.sliderDragging != 1) return 0;
+UiLib::CSliderUI* SettingForm::StrengthSlider() {
     auto* slider = Control(u"slider1");
-    auto* s = slider ? static_cast<UiLib::CSliderUI*>(slider->GetInterface(u"Slider")) : nullptr;
-    if (!s) return 0;
-    app.strength = s->GetValue();
+    return slider ? static_cast<UiLib::CSliderUI*>(slider->GetInterface(u"Slider")) : nullptr;
+}
+
+// The strength follows the thumb while it is dragged: at 0 protection pauses.
+void SettingForm::FollowSlider(int value) {
+    AppState& app = App();
+    app.strength = value;
     app.intelligentMode = false;
     if (app.strength < 1) {
         app.protectionPaused = true;
@@ -191,14 +192,27 @@ platform::LRESULT SettingForm::OnMouseMove(uint32_t, platform::WPARAM, platform:
         ApplyStrength();
         RequestModePresentation();
     }
+}
+
+platform::LRESULT SettingForm::OnMouseMove(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
+    handled = false;
+    if (App().sliderDragging != 1) return 0;
+    // The slider has not seen this move yet: its value is the one of the move before.
+    if (auto* s = StrengthSlider()) FollowSlider(s->GetValue());
     return 0;
 }
 
-platform::LRESULT SettingForm::OnLButtonUp(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
+platform::LRESULT SettingForm::OnLButtonUp(uint32_t, platform::WPARAM, platform::LPARAM lParam, bool& handled) {
     handled = false;
     AppState& app = App();
     if (app.sliderDragging != 1) return 0;
     app.sliderDragging = 0;
+    // Merged moves of a quick flick may never have shown the window the end
+    // value: the release is judged by where the thumb lands.
+    if (auto* s = StrengthSlider()) {
+        const int landed = s->ValueFromPoint(UiLib::POINT{platform::GetXLParam(lParam), platform::GetYLParam(lParam)});
+        if (landed != app.strength || (landed < 1) != app.protectionPaused) FollowSlider(landed);
+    }
     if (!app.intelligentMode) SendEvent(app.protectionPaused ? kEventProtectFilterStop : kEventProtectFilterFree);
     return 0;
 }

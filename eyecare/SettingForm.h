@@ -10,6 +10,10 @@
 #include <functional>
 #include <memory>
 
+namespace UiLib {
+class CSliderUI;
+}
+
 class SettingForm : public OrvexForm {
 public:
 
@@ -53,6 +57,8 @@ private:
     void StopExercise();
     void SelectColourOption(int colour);
     UiLib::CControlUI* Control(const char16_t* name) const;
+    UiLib::CSliderUI* StrengthSlider();
+    void FollowSlider(int value);
 
     Hooks hooks_;
     ExercisePlayer player_;

@@ -153,6 +153,42 @@ TEST_F(Windows, SliderDraggedToZeroPausesAndReportsOnRelease) {
     EXPECT_EQ(p->Wait(5000), 0);
 }
 
+// A flick: press, moves past the left end and release all queued at once, so
+// the program sees the moves merged into one. The release decides the report.
+TEST_F(Windows, SliderFlickedPastItsLeftEndReportsStopEveryTime) {
+    WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
+    auto p = StartWithStats();
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000));
+    const int trackY = kPageY + 134 + 9;
+    const int thumbX = kPageX + 66 + (388 - 20) * 40 / 100 + 10;
+    for (int round = 0; round < 5; ++round) {
+        if (round > 0) {
+            // Back to about 40 with a click on the track.
+            Click(thumbX, trackY);
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] {
+                    testsupport::CrtcGamma g;
+                    return testsupport::ReadCrtcGamma(x_.Name(), g) && g.green.size() == 256 && g.green[255] < 60000;
+                },
+                5000))
+                << "round " << round;
+        }
+        const size_t before = Events().size();
+        MoveTo(thumbX, trackY);
+        XTestFakeButtonEvent(dpy_, 1, True, 0);
+        for (int i = 1; i <= 8; ++i) XTestFakeMotionEvent(dpy_, 0, thumbX - (thumbX - kPageX) * i / 8, trackY, 0);
+        XTestFakeButtonEvent(dpy_, 1, False, 0);
+        XSync(dpy_, False);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Events().size() > before; }, 5000)) << "round " << round;
+        const std::vector<std::string> after = Events();
+        EXPECT_EQ(after[before], "protect_filter_stop") << "round " << round;
+        EXPECT_TRUE(WaitForIdentity(5000)) << "round " << round;
+    }
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}
+
 TEST_F(Windows, ModeButtonCyclesIntelligentPausedIntelligent) {
     WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
     // 2026-06-01 14:00 UTC: the schedule says 26.
