@@ -199,7 +199,7 @@ struct TooltipLog : public UiLib::ITooltipPresenter {
     bool visible = false;
 };
 
-TEST_F(SkinWindows, HoverShowsTheTooltipAndAPressHidesIt) {
+TEST_F(SkinWindows, HoverShowsTheTooltipAndAClickSilencesItUntilThePointerLeaves) {
     TooltipLog log;
     CWindowManagerUI::SetTooltipPresenter(&log);
     SkinWindow* w = Open(u"Setting.xml", u"Tavolen设置窗");
@@ -210,6 +210,20 @@ TEST_F(SkinWindows, HoverShowsTheTooltipAndAPressHidesIt) {
     Button(true);
     EXPECT_FALSE(log.visible);
     Button(false);
+    // The pointer rests on the gear after the click, twitching a little: the
+    // hint must not come back over what the click opened.
+    MoveTo(gear.x + 1, gear.y);
+    Pump(700);
+    MoveTo(gear.x + 2, gear.y + 1);
+    Pump(700);
+    EXPECT_FALSE(log.visible);
+    // Once the pointer has left the control, hovering it again shows the hint.
+    const POINT away = ScreenCentre(w, w->Find(u"optHuyan"));
+    MoveTo(away.x, away.y);
+    Pump(100);
+    log.visible = false;
+    MoveTo(gear.x, gear.y);
+    EXPECT_TRUE(PumpUntil([&] { return log.visible && log.shown == CUiString(u"设置"); }));
     CWindowManagerUI::SetTooltipPresenter(nullptr);
 }
 

@@ -225,6 +225,7 @@ bool CWindowManagerUI::ProcessMessage(uint32_t msg, WPARAM wParam, LPARAM lParam
             return true;
         case WM_MOUSELEAVE: {
             HideShownTooltip();
+            m_pTipSilenced = nullptr;
             const bool armed = m_bMouseTracking;
             m_bMouseTracking = false;
             if (armed) m_pWindow->SendMessage(WM_MOUSEMOVE, 0, static_cast<LPARAM>(-1));
@@ -262,6 +263,7 @@ void CWindowManagerUI::OnMouseMove(POINT pt) {
         m_pEventHover = nullptr;
         SendEvent(old, CTLEVENT_MOUSELEAVE);
         HideShownTooltip();
+        m_pTipSilenced = nullptr;
     }
     if (found != m_pEventHover && found) {
         m_pEventHover = found;
@@ -279,6 +281,8 @@ void CWindowManagerUI::OnButtonPress(uint32_t msg, WPARAM wParam, POINT pt) {
     if (msg != WM_LBUTTONDBLCLK && !m_pWindow->HasFocus() && m_pWindow->IsVisible()) m_pWindow->SetFocus();
     m_ptLastMousePos = pt;
     CControlUI* control = FindControl(pt);
+    // ... nor come back while the pointer stays on the control it clicked.
+    m_pTipSilenced = control;
     if (!control || !BelongsHere(control)) return;
     if (msg != WM_LBUTTONDBLCLK) control->SetFocus();
     if (msg == WM_LBUTTONDOWN) m_pEventClick = control;
@@ -315,6 +319,7 @@ void CWindowManagerUI::OnMouseHover(POINT pt) {
     CControlUI* control = FindControl(pt);
     if (!control) return;
     if (m_pEventHover) SendEvent(m_pEventHover, CTLEVENT_MOUSEHOVER);
+    if (control == m_pTipSilenced) return;
     const CUiString tip = control->GetToolTip();
     if (tip.IsEmpty() || !s_tooltip) return;
     RECT rc = control->GetPos();

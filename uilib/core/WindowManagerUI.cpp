@@ -104,7 +104,7 @@ void CWindowManagerUI::Init(platform::NativeWindow* window) {
 bool CWindowManagerUI::AttachRoot(CControlUI* root) {
     if (!root) return false;
     SetFocus(nullptr);
-    m_pEventKey = m_pEventHover = m_pEventClick = nullptr;
+    m_pEventKey = m_pEventHover = m_pEventClick = m_pTipSilenced = nullptr;
     if (m_pRoot) {
         m_aPostPaintControls.Empty();
         QueueDelayedCleanup(m_pRoot);
@@ -143,6 +143,7 @@ bool CWindowManagerUI::BelongsHere(const CControlUI* control) const {
 void CWindowManagerUI::CollectDelayedCleanup(CControlUI* control) {
     if (control == m_pEventKey) m_pEventKey = nullptr;
     if (control == m_pEventHover) m_pEventHover = nullptr;
+    if (control == m_pTipSilenced) m_pTipSilenced = nullptr;
     if (control == m_pEventClick) m_pEventClick = nullptr;
     if (control == m_pFocus) m_pFocus = nullptr;
     KillTimer(control);

@@ -263,6 +263,8 @@ private:
     CControlUI* m_pRoot = nullptr;
     CControlUI* m_pFocus = nullptr;
     CControlUI* m_pEventHover = nullptr;
+    // The control last pressed: its tooltip stays away until the pointer leaves it.
+    CControlUI* m_pTipSilenced = nullptr;
     CControlUI* m_pEventClick = nullptr;
     CControlUI* m_pEventKey = nullptr;
     POINT m_ptLastMousePos{-1, -1};
