@@ -189,7 +189,9 @@ LRESULT NativeWindow::DefWindowProc(uint32_t msg, WPARAM wParam, LPARAM lParam) 
         case WM_CLOSE: Destroy(); return 0;
         case WM_NCHITTEST: return HTCLIENT;
         case WM_SETCURSOR: SetCursor(CursorForHitTest(LoWord(static_cast<uintptr_t>(lParam)))); return 1;
-        case WM_NCLBUTTONDOWN: StartMoveResize(static_cast<LRESULT>(wParam)); return 0;
+        case WM_NCLBUTTONDOWN:
+            StartMoveResize(static_cast<LRESULT>(wParam), Point{GetXLParam(lParam), GetYLParam(lParam)});
+            return 0;
         case WM_NCACTIVATE: return 1;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
@@ -197,7 +199,7 @@ LRESULT NativeWindow::DefWindowProc(uint32_t msg, WPARAM wParam, LPARAM lParam) 
                 case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
                 case SC_MAXIMIZE: ShowWindow(SW_SHOWMAXIMIZED); break;
                 case SC_RESTORE: ShowWindow(SW_RESTORE); break;
-                case SC_MOVE: StartMoveResize(HTCAPTION); break;
+                case SC_MOVE: StartMoveResize(HTCAPTION, ws_.GetCursorPos()); break;
                 default: break;
             }
             return 0;
@@ -205,16 +207,11 @@ LRESULT NativeWindow::DefWindowProc(uint32_t msg, WPARAM wParam, LPARAM lParam) 
     }
 }
 
-void NativeWindow::StartMoveResize(LRESULT ht) {
+void NativeWindow::StartMoveResize(LRESULT ht, Point at) {
     int dir = MoveResizeDirection(ht);
     if (dir < 0) return;
-    XConnection& c = ws_.Conn();
-    Point at = ws_.GetCursorPos();
     if (!style_.overrideRedirect && ws_.HasWindowManager()) {
-        // The window manager takes the pointer over from our implicit grab.
-        XUngrabPointer(c.dpy, CurrentTime);
-        SendClientMessage(c.dpy, c.root, kToWindowManager, id_, c.atoms.netWmMoveresize, {at.x, at.y, dir, 1, 1});
-        XFlush(c.dpy);
+        ws_.ArmWindowManagerMove(this, at, dir);
     } else if (dir == 8) {
         ws_.BeginManualMove(this, at);
     }

@@ -179,7 +179,8 @@ private:
     void DeliverFromAnyThread(uint32_t msg, WPARAM wParam, LPARAM lParam);
     void StartHoverTimer();
     void Maximize(bool on);
-    void StartMoveResize(LRESULT hitTest);
+    // `at`: the pointer on the screen when the move was asked for.
+    void StartMoveResize(LRESULT hitTest, Point at);
     bool destroying_ = false;
 
     WindowSystem& ws_;

@@ -30,6 +30,9 @@ WindowSystem* g_current = nullptr;
 // this distance (SM_CXDOUBLECLK / 2) of the first.
 constexpr unsigned long kDoubleClickMs = 500;
 constexpr int kDoubleClickSlop = 2;
+// How far the pointer must travel with the button down before a press on a
+// caption becomes a move: a tap or a shaky click stays a click.
+constexpr int kDragSlop = 4;
 
 WPARAM KeyStateFromX(unsigned state) {
     WPARAM k = 0;
@@ -331,6 +334,28 @@ void WindowSystem::BeginManualMove(NativeWindow* w, Point pointerScreen) {
     XFlush(conn_->dpy);
 }
 
+void WindowSystem::ArmWindowManagerMove(NativeWindow* w, Point pressScreen, int direction) {
+    pendingMove_ = {w->Id(), pressScreen, direction};
+}
+
+bool WindowSystem::FollowPendingMove(int rootX, int rootY, unsigned state) {
+    if (!pendingMove_.window) return false;
+    const PendingMove move = pendingMove_;
+    if (!(state & Button1Mask) || !FindWindow(move.window)) {
+        pendingMove_ = {};
+        return false;
+    }
+    if (std::abs(rootX - move.press.x) < kDragSlop && std::abs(rootY - move.press.y) < kDragSlop) return true;
+    pendingMove_ = {};
+    // The window manager takes the pointer over from our implicit grab and
+    // moves the window from where the press was, so it follows the drag.
+    XUngrabPointer(conn_->dpy, CurrentTime);
+    SendClientMessage(conn_->dpy, conn_->root, kToWindowManager, move.window, conn_->atoms.netWmMoveresize,
+                      {move.press.x, move.press.y, move.direction, 1, 1});
+    XFlush(conn_->dpy);
+    return true;
+}
+
 // ---- The loop ------------------------------------------------------------
 
 void WindowSystem::ReadEvents() {
@@ -412,6 +437,7 @@ NativeWindow* WindowSystem::PointerTarget(unsigned long eventWindow, int& x, int
 
 void WindowSystem::OnButton(void* ev, bool press) {
     XButtonEvent& b = static_cast<XEvent*>(ev)->xbutton;
+    if (!press && b.button == Button1) pendingMove_ = {};
     if (drag_.window) {
         if (!press) {
             XUngrabPointer(conn_->dpy, CurrentTime);
@@ -469,6 +495,7 @@ void WindowSystem::OnMotion(void* ev) {
         XNextEvent(dpy, e);
     }
     XMotionEvent& m = e->xmotion;
+    if (FollowPendingMove(m.x_root, m.y_root, m.state)) return;
     if (drag_.window) {
         if (NativeWindow* w = FindWindow(drag_.window))
             w->SetWindowPos(HWND_TOP, drag_.windowStart.x + m.x_root - drag_.grabScreen.x,

@@ -74,12 +74,21 @@ public:
     // Moves a window with the pointer until the button is released (no
     // window manager, or a window that bypasses it).
     void BeginManualMove(NativeWindow* w, Point pointerScreen);
+    // A press on a caption or border: the window manager gets the move
+    // (_NET_WM_MOVERESIZE `direction`) once the pointer drags with the button
+    // still down, never for a click that is already over.
+    void ArmWindowManagerMove(NativeWindow* w, Point pressScreen, int direction);
 
 private:
     struct DragState {
         WindowId window = 0;
         Point grabScreen;
         Point windowStart;
+    };
+    struct PendingMove {
+        WindowId window = 0;
+        Point press;
+        int direction = 0;
     };
     struct ClickState {
         WindowId window = 0;
@@ -103,6 +112,8 @@ private:
     void OnExpose(void* xevent);
     void OnClientMessage(void* xevent);
     void OnPropertyNotify(void* xevent);
+    // True while a pending window-manager move holds on to the pointer.
+    bool FollowPendingMove(int rootX, int rootY, unsigned state);
 
     // The window that gets pointer events: the capture window when set.
     NativeWindow* PointerTarget(unsigned long eventWindow, int& x, int& y, int rootX, int rootY);
@@ -112,6 +123,7 @@ private:
     std::map<WindowId, NativeWindow*> windows_;
     WindowId capture_ = 0;
     DragState drag_;
+    PendingMove pendingMove_;
     ClickState lastClick_;
     std::map<int, unsigned long> cursors_;
     mutable std::mutex compositorLock_;

@@ -4,6 +4,8 @@
 // gtest before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/CrtcGamma.h"
@@ -14,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 class ProgramFixture : public ::testing::Test {
 protected:
@@ -79,6 +82,40 @@ protected:
                 return testsupport::ReadCrtcGamma(x_.Name(), g) && g.IsIdentity();
             },
             timeoutMs);
+    }
+
+    // Input as a user gives it, through XTest.
+    void MoveTo(int x, int y) {
+        XTestFakeMotionEvent(dpy_, 0, x, y, 0);
+        XSync(dpy_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    void Click(int x, int y) {
+        MoveTo(x, y);
+        XTestFakeButtonEvent(dpy_, 1, True, 0);
+        XSync(dpy_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        XTestFakeButtonEvent(dpy_, 1, False, 0);
+        XSync(dpy_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    void Drag(int x0, int y0, int x1, int y1) {
+        MoveTo(x0, y0);
+        XTestFakeButtonEvent(dpy_, 1, True, 0);
+        XSync(dpy_, False);
+        for (int i = 1; i <= 10; ++i) MoveTo(x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10);
+        XTestFakeButtonEvent(dpy_, 1, False, 0);
+        XSync(dpy_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    // What the screen shows at (x, y), as 0xRRGGBB.
+    unsigned long ScreenPixel(int x, int y) {
+        XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!img) return 0;
+        const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
+        XDestroyImage(img);
+        return p;
     }
 
     Window FindWindow(const std::string& title) { return testsupport::FindTopWindow(dpy_, title); }

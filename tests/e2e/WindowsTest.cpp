@@ -35,30 +35,6 @@ protected:
         return Start(args, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()}});
     }
 
-    void MoveTo(int x, int y) {
-        XTestFakeMotionEvent(dpy_, 0, x, y, 0);
-        XSync(dpy_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    }
-    void Click(int x, int y) {
-        MoveTo(x, y);
-        XTestFakeButtonEvent(dpy_, 1, True, 0);
-        XSync(dpy_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        XTestFakeButtonEvent(dpy_, 1, False, 0);
-        XSync(dpy_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    void Drag(int x0, int y0, int x1, int y1) {
-        MoveTo(x0, y0);
-        XTestFakeButtonEvent(dpy_, 1, True, 0);
-        XSync(dpy_, False);
-        for (int i = 1; i <= 10; ++i) MoveTo(x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10);
-        XTestFakeButtonEvent(dpy_, 1, False, 0);
-        XSync(dpy_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-
     // Events received by the statistics server, in order.
     std::vector<std::string> Events() const {
         std::vector<std::string> names;
@@ -78,15 +54,6 @@ protected:
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
-    }
-
-    // What the screen shows at (x, y), as 0xRRGGBB.
-    unsigned long ScreenPixel(int x, int y) {
-        XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!img) return 0;
-        const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
-        XDestroyImage(img);
-        return p;
     }
 
     testsupport::HttpTestServer stats_{[](const testsupport::HttpRequest&) {
