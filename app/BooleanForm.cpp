@@ -81,6 +81,9 @@ void BooleanForm::Notify(UiLib::TNotifyMsg& msg) {
 void BooleanForm::Popup() {
     if (GetHWND()) GetHWND()->SetTimer(kForegroundTimer, 100);
     ShowWindow(true, true);
+    // A click on the desktop changes no foreground window, and without a
+    // window manager no click does: such a click closes the bubble too.
+    if (auto* ws = platform::WindowSystem::Current(); ws && GetHWND()) ws->WatchOutsidePresses(GetHWND()->Id());
 }
 
 platform::LRESULT BooleanForm::OnNcHitTest(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
@@ -96,6 +99,9 @@ platform::LRESULT BooleanForm::HandleCustomMessage(uint32_t msg, platform::WPARA
         platform::WindowSystem* ws = platform::WindowSystem::Current();
         if (w && ws && w->IsVisible() && ws->GetForegroundWindow() != w->Id()) ShowWindow(false, false);
         if (w && !w->IsVisible()) w->KillTimer(kForegroundTimer);
+        handled = true;
+    } else if (msg == platform::WM_OUTSIDE_PRESS) {
+        ShowWindow(false, false);
         handled = true;
     }
     return 0;

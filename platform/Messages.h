@@ -72,6 +72,7 @@ constexpr uint32_t WM_APP = 0x8000;
 
 // The system's own custom messages.
 constexpr uint32_t WM_DELAYED_CLEANUP = WM_APP + 1;  // 0x8001
+constexpr uint32_t WM_OUTSIDE_PRESS = WM_APP + 2;    // a press outside a watching window
 constexpr uint32_t WM_SECOND_INSTANCE = 2029;          // sent by a second start
 constexpr uint32_t WM_TRAY_CALLBACK = 2032;            // notification-area icon
 

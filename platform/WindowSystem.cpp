@@ -9,6 +9,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/ClientMessage.h"
 #include "platform/KeyMap.h"
 #include "platform/NativeWindow.h"
+#include "platform/PressWatch.h"
 #include "platform/XConnection.h"
 #include "platform/XErrors.h"
 
@@ -143,6 +145,7 @@ WindowSystem::WindowSystem(EventLoop& loop) : loop_(loop) {
     c.hasShape = XShapeQueryExtension(dpy, &shapeEvent, &shapeError);
     // Held keys repeat as presses only, the way WM_KEYDOWN repeats.
     XkbSetDetectableAutoRepeat(dpy, True, nullptr);
+    pressWatch_ = std::make_unique<PressWatch>(dpy, c.root);
     g_current = this;
     loop_.WatchFd(ConnectionNumber(dpy), [this] { ReadEvents(); });
     loop_.SetBeforeWait([this] { BeforeWait(); });
@@ -152,6 +155,7 @@ WindowSystem::~WindowSystem() {
     if (!conn_) return;
     loop_.UnwatchFd(ConnectionNumber(conn_->dpy));
     loop_.SetBeforeWait(nullptr);
+    pressWatch_.reset();
     for (auto& [kind, cursor] : cursors_) XFreeCursor(conn_->dpy, cursor);
     if (conn_->argbColormap) XFreeColormap(conn_->dpy, conn_->argbColormap);
     XCloseDisplay(conn_->dpy);
@@ -356,6 +360,27 @@ bool WindowSystem::FollowPendingMove(int rootX, int rootY, unsigned state) {
     return true;
 }
 
+void WindowSystem::WatchOutsidePresses(WindowId w) {
+    if (!pressWatch_ || std::find(outsideWatchers_.begin(), outsideWatchers_.end(), w) != outsideWatchers_.end())
+        return;
+    outsideWatchers_.push_back(w);
+    pressWatch_->Enable(true);
+}
+
+void WindowSystem::OnGenericEvent(void* ev) {
+    if (!pressWatch_ || !pressWatch_->IsButtonPress(static_cast<XEvent*>(ev))) return;
+    Point at = GetCursorPos();
+    std::vector<WindowId> watching;
+    for (WindowId id : outsideWatchers_) {
+        NativeWindow* w = FindWindow(id);
+        if (!w || !w->IsVisible()) continue;
+        watching.push_back(id);
+        if (!w->GetWindowRect().Contains(at)) PostMessage(id, WM_OUTSIDE_PRESS, 0, MakeLParam(at.x, at.y));
+    }
+    outsideWatchers_ = std::move(watching);
+    if (outsideWatchers_.empty()) pressWatch_->Enable(false);
+}
+
 // ---- The loop ------------------------------------------------------------
 
 void WindowSystem::ReadEvents() {
@@ -417,6 +442,7 @@ void WindowSystem::Dispatch(void* xevent) {
         t[Expose] = [](WindowSystem& s, void* ev) { s.OnExpose(ev); };
         t[ClientMessage] = [](WindowSystem& s, void* ev) { s.OnClientMessage(ev); };
         t[PropertyNotify] = [](WindowSystem& s, void* ev) { s.OnPropertyNotify(ev); };
+        t[GenericEvent] = [](WindowSystem& s, void* ev) { s.OnGenericEvent(ev); };
         return t;
     }();
     if (e->type >= 0 && e->type < LASTEvent && kHandlers[e->type]) kHandlers[e->type](*this, e);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/EventLoop.h"
 #include "platform/Geometry.h"
@@ -18,6 +19,7 @@
 namespace platform {
 
 class NativeWindow;
+class PressWatch;
 struct XConnection;
 
 enum class CursorKind { Arrow, Hand, IBeam, Wait, SizeWE, SizeNS, SizeNWSE, SizeNESW, SizeAll };
@@ -79,6 +81,11 @@ public:
     // still down, never for a click that is already over.
     void ArmWindowManagerMove(NativeWindow* w, Point pressScreen, int direction);
 
+    // While `w` is shown, a press of a pointer button anywhere outside it (on
+    // the desktop, in another program or another of our windows) posts it
+    // WM_OUTSIDE_PRESS. The watch ends when the window is hidden.
+    void WatchOutsidePresses(WindowId w);
+
 private:
     struct DragState {
         WindowId window = 0;
@@ -112,6 +119,7 @@ private:
     void OnExpose(void* xevent);
     void OnClientMessage(void* xevent);
     void OnPropertyNotify(void* xevent);
+    void OnGenericEvent(void* xevent);
     // True while a pending window-manager move holds on to the pointer.
     bool FollowPendingMove(int rootX, int rootY, unsigned state);
 
@@ -124,6 +132,8 @@ private:
     WindowId capture_ = 0;
     DragState drag_;
     PendingMove pendingMove_;
+    std::unique_ptr<PressWatch> pressWatch_;
+    std::vector<WindowId> outsideWatchers_;
     ClickState lastClick_;
     std::map<int, unsigned long> cursors_;
     mutable std::mutex compositorLock_;

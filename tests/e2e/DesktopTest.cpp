@@ -7,6 +7,9 @@
 
 namespace {
 
+constexpr const char* kSettings = "Tavolen设置窗";
+constexpr const char* kBubble = "Tavolen气泡窗口";
+
 class Desktop : public ProgramFixture {
 protected:
     testsupport::Rect WindowRect(const std::string& title) { return testsupport::ScreenRect(dpy_, FindWindow(title)); }
@@ -18,9 +21,40 @@ protected:
         XSync(dpy_, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+
+    // Opens the bubble from the settings window's gear, then clicks at each
+    // place in turn: every click outside the bubble must close it.
+    void BubbleClosesOnClicksElsewhere() {
+        WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
+        auto p = Start();
+        ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Another program's window, which takes its own clicks.
+        Window other = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 60, 600, 200, 150, 0, 0, 0xFFFFFF);
+        XSetWindowAttributes a {};
+        a.override_redirect = True;
+        XChangeWindowAttributes(dpy_, other, CWOverrideRedirect, &a);
+        XSelectInput(dpy_, other, ButtonPressMask | ButtonReleaseMask);
+        XMapRaised(dpy_, other);
+        XSync(dpy_, False);
+        const testsupport::Rect s = WindowRect(kSettings);
+        const std::pair<int, int> places[] = {{200, 200}, {s.x + 150, s.y + 40}, {160, 670}};
+        for (auto [x, y] : places) {
+            Click(s.x + 560, s.y + 20);  // the gear
+            ASSERT_TRUE(WaitMapped(kBubble, true, 3000)) << "before the click at " << x << "," << y;
+            Click(x, y);
+            EXPECT_TRUE(WaitMapped(kBubble, false, 1000)) << "after the click at " << x << "," << y;
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(dpy_, &focus, &revert);
+            EXPECT_NE(focus, FindWindow(kBubble)) << "the hidden bubble keeps the focus";
+        }
+        XDestroyWindow(dpy_, other);
+        p->Signal(SIGTERM);
+        EXPECT_EQ(p->Wait(5000), 0);
+    }
 };
 
-constexpr const char* kSettings = "Tavolen设置窗";
 
 }  // namespace
 
@@ -54,4 +88,12 @@ TEST_F(Desktop, TapsOnBlankSpotsUnderAWindowManagerLeaveTheWindowWhereItIs) {
         << "window at " << WindowRect(kSettings).x << "," << WindowRect(kSettings).y;
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
+}
+
+TEST_F(Desktop, BubbleClosesOnAClickElsewhereWithoutAWindowManager) { BubbleClosesOnClicksElsewhere(); }
+
+TEST_F(Desktop, BubbleClosesOnAClickElsewhereUnderAWindowManager) {
+    auto wm = testsupport::StartOpenbox(x_.Name());
+    ASSERT_TRUE(wm);
+    BubbleClosesOnClicksElsewhere();
 }
