@@ -32,6 +32,8 @@ int MoveResizeDirection(LRESULT ht) {
     }
 }
 
+constexpr uint32_t kShapeMinAlpha = 128;
+
 CursorKind CursorForHitTest(LRESULT ht) {
     switch (ht) {
         case HTLEFT:
@@ -511,12 +513,20 @@ void NativeWindow::Present(const Rect& rect) {
             ApplyShape();
         }
     }
-    buffer_->Put(id_, gc_, rect);
+    buffer_->Put(id_, gc_, rect, ScreenAlpha());
     bufferValid_ = true;
 }
 
+// A shape cut from the alpha channel means nothing blends our pixels.
+PixelBuffer::Alpha NativeWindow::ScreenAlpha() const {
+    return alphaShapeActive_ ? PixelBuffer::Alpha::Ignored : PixelBuffer::Alpha::Blended;
+}
+
 void NativeWindow::UpdateAlphaShape() {
-    std::vector<Rect> shape = AlphaRegion(buffer_->Data(), buffer_->Width(), buffer_->Height(), buffer_->Stride());
+    // Without a compositor a pixel is shown or cut: shown when at least half
+    // covered, so faint shadows and soft edges never turn into a dark rim.
+    std::vector<Rect> shape =
+        AlphaRegion(buffer_->Data(), buffer_->Width(), buffer_->Height(), buffer_->Stride(), kShapeMinAlpha);
     if (alphaShapeActive_ && shape == alphaShape_) return;
     alphaShape_ = std::move(shape);
     alphaShapeActive_ = true;
@@ -539,7 +549,7 @@ void NativeWindow::ApplyShape() {
 void NativeWindow::OnExposed(const Rect& rect) {
     Rect c = GetClientRect();
     if (bufferValid_ && buffer_ && buffer_->Width() == c.Width() && buffer_->Height() == c.Height())
-        buffer_->Put(id_, gc_, rect);
+        buffer_->Put(id_, gc_, rect, ScreenAlpha());
     else
         Invalidate(&rect);
 }

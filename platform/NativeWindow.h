@@ -174,6 +174,7 @@ private:
     struct Shm;
     void ApplyNetState();
     void SendNetState(bool add, unsigned long atom1, unsigned long atom2 = 0);
+    PixelBuffer::Alpha ScreenAlpha() const;
     void UpdateAlphaShape();
     void ApplyShape();
     void DeliverFromAnyThread(uint32_t msg, WPARAM wParam, LPARAM lParam);

@@ -6,7 +6,10 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/XConnection.h"
 
@@ -76,10 +79,35 @@ PixelBuffer::~PixelBuffer() {
     XDestroyImage(img);  // frees the calloc'ed data of a plain image
 }
 
-void PixelBuffer::Put(unsigned long drawable, void* gc, const Rect& rect) {
+namespace {
+
+// Undoes the premultiplication of a partly covered pixel and makes it opaque.
+uint32_t Straight(uint32_t p) {
+    const uint32_t a = p >> 24;
+    auto channel = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a) << shift; };
+    return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+}  // namespace
+
+void PixelBuffer::Put(unsigned long drawable, void* gc, const Rect& rect, Alpha alpha) {
     auto* img = static_cast<XImage*>(image_);
     Rect r = Intersect(rect, {0, 0, width_, height_});
     if (!img || r.IsEmpty() || !drawable) return;
+    // The few partly covered pixels (soft edges) are changed for the put and
+    // given back afterwards.
+    std::vector<std::pair<uint32_t*, uint32_t>> saved;
+    if (alpha == Alpha::Ignored) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(data_) + static_cast<size_t>(y) * stride_);
+            for (int x = r.left; x < r.right; ++x) {
+                const uint32_t a = row[x] >> 24;
+                if (a == 0 || a == 255) continue;
+                saved.emplace_back(&row[x], row[x]);
+                row[x] = Straight(row[x]);
+            }
+        }
+    }
     if (shmInfo_)
         XShmPutImage(conn_.dpy, drawable, static_cast<GC>(gc), img, r.left, r.top, r.left, r.top,
                      static_cast<unsigned>(r.Width()), static_cast<unsigned>(r.Height()), False);
@@ -89,6 +117,7 @@ void PixelBuffer::Put(unsigned long drawable, void* gc, const Rect& rect) {
     // Shared memory is read by the server later: wait for it before the
     // caller draws the next frame into the same pixels.
     if (shmInfo_) XSync(conn_.dpy, False);
+    for (auto& [pixel, original] : saved) *pixel = original;
 }
 
 }  // namespace platform

@@ -26,9 +26,13 @@ public:
     int Stride() const { return stride_; }
     bool UsesShm() const { return shmId_ >= 0; }
 
+    enum class Alpha { Blended, Ignored };
     // Puts that part of the buffer at the same place in the drawable and
     // waits until the server has read it, so drawing may go on at once.
-    void Put(unsigned long drawable, void* gc, const Rect& rect);
+    // Alpha::Ignored is for a screen that shows no alpha (no compositor):
+    // partly covered pixels go out in their own colour at full strength
+    // instead of premultiplied towards black; the buffer keeps its pixels.
+    void Put(unsigned long drawable, void* gc, const Rect& rect, Alpha alpha = Alpha::Blended);
 
 private:
     XConnection& conn_;

@@ -53,7 +53,7 @@ std::vector<Rect> RoundRectRegion(const Rect& rect, int ellipseW, int ellipseH) 
     return out;
 }
 
-std::vector<Rect> AlphaRegion(const uint32_t* pixels, int width, int height, int strideBytes) {
+std::vector<Rect> AlphaRegion(const uint32_t* pixels, int width, int height, int strideBytes, uint32_t minAlpha) {
     std::vector<Rect> out;
     if (!pixels || width <= 0 || height <= 0) return out;
     size_t bandStart = 0;
@@ -63,10 +63,10 @@ std::vector<Rect> AlphaRegion(const uint32_t* pixels, int width, int height, int
                                                               static_cast<size_t>(y) * static_cast<size_t>(strideBytes));
         int x = 0;
         while (x < width) {
-            while (x < width && (p[x] >> 24) == 0) ++x;
+            while (x < width && (p[x] >> 24) < minAlpha) ++x;
             if (x == width) break;
             int start = x;
-            while (x < width && (p[x] >> 24) != 0) ++x;
+            while (x < width && (p[x] >> 24) >= minAlpha) ++x;
             row.push_back({start, y, x, y + 1});
         }
         if (!row.empty()) AddRow(out, bandStart, row);

@@ -13,8 +13,8 @@ namespace platform {
 // A zero ellipse gives the plain rectangle.
 std::vector<Rect> RoundRectRegion(const Rect& rect, int ellipseW, int ellipseH);
 
-// The pixels of a 32-bit buffer whose alpha byte is not 0, as row runs with
-// equal neighbouring rows merged into one band.
-std::vector<Rect> AlphaRegion(const uint32_t* pixels, int width, int height, int strideBytes);
+// The pixels of a 32-bit buffer whose alpha byte is at least `minAlpha`, as
+// row runs with equal neighbouring rows merged into one band.
+std::vector<Rect> AlphaRegion(const uint32_t* pixels, int width, int height, int strideBytes, uint32_t minAlpha = 1);
 
 }  // namespace platform

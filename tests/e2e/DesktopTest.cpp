@@ -9,6 +9,7 @@ namespace {
 
 constexpr const char* kSettings = "Tavolen设置窗";
 constexpr const char* kBubble = "Tavolen气泡窗口";
+constexpr const char* kReminder = "Tavolen疲劳提醒";
 
 class Desktop : public ProgramFixture {
 protected:
@@ -20,6 +21,24 @@ protected:
         XTestFakeButtonEvent(dpy_, 1, False, 0);
         XSync(dpy_, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    // Pixels of the outer `depth`-pixel rim of `r` on the screen that are
+    // dark (the grey desktop and the windows' own colours are all lighter).
+    int DarkRimPixels(const testsupport::Rect& r, int depth, std::string& first) {
+        XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), r.x, r.y, static_cast<unsigned>(r.width),
+                                static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+        if (!img) return -1;
+        int dark = 0;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                if (x >= depth && y >= depth && x < r.width - depth && y < r.height - depth) continue;
+                const unsigned long p = XGetPixel(img, x, y);
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 240) continue;
+                if (!dark++) first = std::to_string(x) + "," + std::to_string(y);
+            }
+        XDestroyImage(img);
+        return dark;
     }
 
     // Opens the bubble from the settings window's gear, then clicks at each
@@ -96,4 +115,26 @@ TEST_F(Desktop, BubbleClosesOnAClickElsewhereUnderAWindowManager) {
     auto wm = testsupport::StartOpenbox(x_.Name());
     ASSERT_TRUE(wm);
     BubbleClosesOnClicksElsewhere();
+}
+
+// Without a compositing manager nothing blends the soft edges and shadows of
+// the see-through windows: over a grey desktop their rims must not be dark.
+TEST_F(Desktop, SeeThroughWindowsShowNoDarkRimWithoutACompositor) {
+    testsupport::ChildProcess grey("/usr/bin/xsetroot", {"-solid", "#808080"}, {{"DISPLAY", x_.Name()}});
+    ASSERT_EQ(grey.Wait(5000), 0);
+    WriteSettings("pos=dword:40\nIntelligence=dword:0\npilaotixing=dword:1\n");
+    auto p = Start({}, {{"TAVOLEN_TEST_FATIGUE_SECONDS", "3600"}});
+    ASSERT_TRUE(WaitMapped(kReminder, true, 8000)) << p->Output();
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const testsupport::Rect s = WindowRect(kSettings);
+    Click(s.x + 560, s.y + 20);  // the gear opens the bubble
+    ASSERT_TRUE(WaitMapped(kBubble, true, 3000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* title : {kReminder, kBubble}) {
+        std::string first;
+        EXPECT_EQ(DarkRimPixels(WindowRect(title), 4, first), 0) << title << ", first dark pixel at " << first;
+    }
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
 }
