@@ -42,13 +42,26 @@
 #include "platform/SystemLanguage.h"
 #include "platform/XErrors.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
+#include <thread>
 
 namespace {
 // The tray menu's only command.
 constexpr int kExitCommand = 40001;
+// How long a second start waits for the running instance to publish its
+// window (it may still be starting) or to free the lock (it may be ending).
+constexpr std::chrono::seconds kHandOverWait{5};
+constexpr std::chrono::milliseconds kHandOverRetry{50};
+
+// The lock cannot be taken safely: running anyway could put two instances
+// on one display.
+int RefuseToStart(const platform::SingleInstance& instance) {
+    std::fprintf(stderr, "tavolen: cannot make sure that only one Tavolen runs: %s\n", instance.Why().c_str());
+    return 1;
+}
 
 UiLib::CUiString CUiStringOf(const std::string& utf8) { return UiLib::CUiString::FromUtf8(utf8); }
 }  // namespace
@@ -91,15 +104,52 @@ int COrvexApp::Main(int argc, char** argv) {
     InstallClockFromEnvironment();
     App().systemLanguageId = platform::SystemLanguageId();
 
-    platform::SingleInstance instance;
-    if (!instance.Acquire()) {
-        // Hand over to the running instance and leave without creating anything.
-        if (const uint32_t window = platform::FindRunningInstance())
-            platform::SendRemoteMessage(window, platform::WM_SECOND_INSTANCE, 0, 0);
-        return 0;
+    instance_ = std::make_unique<platform::SingleInstance>();
+    switch (instance_->Acquire()) {
+        case platform::SingleInstance::Result::Refused:
+            return RefuseToStart(*instance_);
+        case platform::SingleInstance::Result::HeldByAnother:
+            // Hand over to the running instance and leave without creating anything.
+            if (const int code = HandOver(); code >= 0) return code;
+            break;
+        case platform::SingleInstance::Result::Acquired:
+            break;
     }
+    if (const auto& stale = instance_->StaleRecord())
+        std::fprintf(stderr,
+                     "tavolen: the hand-over record in %s (window 0x%x on display \"%s\") is stale, its Tavolen "
+                     "is gone; starting anew\n",
+                     platform::InstanceLockPath().c_str(), stale->window, stale->display.c_str());
 
-    return StartUp(cl);
+    const int code = StartUp(cl);
+    instance_->Withdraw();
+    return code;
+}
+
+int COrvexApp::HandOver() {
+    // The running instance's settings window comes up on its own display.
+    // It may still be starting (no record yet) or be ending (the lock comes
+    // free and this start goes on as the instance): both settle quickly.
+    const auto deadline = std::chrono::steady_clock::now() + kHandOverWait;
+    for (;;) {
+        if (const auto record = instance_->FindRunningInstance();
+            record && platform::SendRemoteMessage(record->window, platform::WM_SECOND_INSTANCE, 0, 0, record->display))
+            return 0;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::fprintf(stderr, "tavolen: another Tavolen holds %s, but its window cannot be reached\n",
+                         platform::InstanceLockPath().c_str());
+            return 1;
+        }
+        std::this_thread::sleep_for(kHandOverRetry);
+        switch (instance_->Acquire()) {
+            case platform::SingleInstance::Result::Refused:
+                return RefuseToStart(*instance_);
+            case platform::SingleInstance::Result::Acquired:
+                return -1;
+            case platform::SingleInstance::Result::HeldByAnother:
+                break;
+        }
+    }
 }
 
 void COrvexApp::ReadStoredValues() {
@@ -235,7 +285,8 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     style.skipTaskbar = true;
     settings_->Create(nullptr, u"Tavolen设置窗", style, 0, 0, 0, 0);
     settings_->CenterWindow();
-    if (settings_->GetHWND()) platform::PublishInstanceWindow(static_cast<uint32_t>(settings_->GetHWND()->Id()));
+    if (settings_->GetHWND())
+        instance_->PublishInstanceWindow({static_cast<uint32_t>(settings_->GetHWND()->Id()), displayName_});
     platform::WindowStyle topmost = style;
     topmost.topmost = true;
     bubble_->Create(nullptr, u"Tavolen气泡窗口", topmost, 0, 0, 0, 0);
@@ -317,9 +368,11 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     platform::GammaDisplay* gamma = gamma_.get();
     SetRampOutput([gamma](const GammaRamp& ramp) { gamma->Load(ramp); });
     const std::string displayName = displayName_;
-    platform::AddConnectionLostHook([displayName] {
+    platform::SingleInstance* instance = instance_.get();
+    platform::AddConnectionLostHook([displayName, instance] {
         platform::RestoreIdentityOn(displayName);
         FlushConfig();
+        instance->Withdraw();  // its window is gone with the connection
     });
 
     ResetDisplayRamp();

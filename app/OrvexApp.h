@@ -10,6 +10,7 @@ class DesktopWatcher;
 class EventLoop;
 class GammaDisplay;
 class SessionLock;
+class SingleInstance;
 }  // namespace platform
 class UsageTracker;
 class TrayIcon;
@@ -44,6 +45,7 @@ public:
     void StartUsageTick();
 
 private:
+    int HandOver();
     void CreateWindows(const struct CommandLine& cl);
     void RestoreToggles();
     void ShowBubble();
@@ -53,6 +55,7 @@ private:
     void StartWorkers();
 
     std::string displayName_;
+    std::unique_ptr<platform::SingleInstance> instance_;
     std::unique_ptr<platform::EventLoop> loop_;
     std::unique_ptr<platform::GammaDisplay> gamma_;
     std::unique_ptr<platform::DesktopWatcher> desktop_;

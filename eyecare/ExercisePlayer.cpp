@@ -6,7 +6,6 @@
 #include "resources/Resources.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -40,8 +39,9 @@ std::string ExtractSectionAudio(int section) {
     const std::string dir = platform::TempDir();
     if (!bytes.data || dir.empty()) return std::string();
     const std::string path = dir + "ybjc-" + std::to_string(section) + ".mp3";
-    platform::UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd.ok() || !platform::WriteAll(fd.get(), bytes.data, bytes.size)) return std::string();
+    platform::UniqueFd fd(platform::OpenOwnFile(path));
+    if (!fd.ok() || ftruncate(fd.get(), 0) != 0 || !platform::WriteAll(fd.get(), bytes.data, bytes.size))
+        return std::string();
     return path;
 }
 

@@ -32,25 +32,19 @@ using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
 
 class ReplyFile {
 public:
-    ReplyFile() = default;
-    ~ReplyFile() {
-        if (fd_ >= 0) close(fd_);  // also drops the lock
-    }
-    ReplyFile(const ReplyFile&) = delete;
-    ReplyFile& operator=(const ReplyFile&) = delete;
-
     // Creates or opens the file, takes the lock, then truncates: truncating
-    // first would wipe the bytes of a fetch that still holds the file.
-    bool Open(const std::string& path) {
+    // first would wipe the bytes of a fetch that still holds the file. Only a
+    // plain file of this user is written, never one reached through a link.
+    bool Open(const std::string& path, platform::FileIdentity* identity) {
         if (path.empty()) return false;
-        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ < 0) return false;
-        return flock(fd_, LOCK_EX | LOCK_NB) == 0 && ftruncate(fd_, 0) == 0;
+        fd_.reset(platform::OpenOwnFile(path, identity));
+        if (!fd_.ok()) return false;
+        return flock(fd_.get(), LOCK_EX | LOCK_NB) == 0 && ftruncate(fd_.get(), 0) == 0;
     }
-    bool Write(const char* data, size_t size) { return platform::WriteAll(fd_, data, size); }
+    bool Write(const char* data, size_t size) { return platform::WriteAll(fd_.get(), data, size); }
 
 private:
-    int fd_ = -1;
+    platform::UniqueFd fd_;  // closing it also drops the lock
 };
 
 struct Sink {
@@ -105,9 +99,10 @@ bool Transfer(const std::string& url, Sink& sink, long* httpStatus = nullptr) {
 
 }  // namespace
 
-bool FetchToFile(const std::string& url, const std::string& path, std::string& reply) {
+bool FetchToFile(const std::string& url, const std::string& path, std::string& reply,
+                 platform::FileIdentity* written) {
     ReplyFile file;
-    if (!file.Open(path)) return false;
+    if (!file.Open(path, written)) return false;
     Sink sink{&reply, &file, 0};
     return Transfer(url, sink);
 }

@@ -9,10 +9,7 @@
 #include "online/ServerConfig.h"
 #include "online/Utf8.h"
 
-#include <cerrno>
 #include <charconv>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,28 +27,6 @@ bool MemberText(const Json::Value& root, const char* name, std::string& out) {
         return true;
     }
     return false;
-}
-
-// At most one more byte than a reply may have, so an oversized file cannot
-// pass for a good one.
-bool ReadReplyFile(const std::string& path, std::string& out) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buf[16384];
-    bool ok = true;
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        if (out.size() > kMaxReplyBytes) {
-            ok = false;
-            break;
-        }
-    }
-    close(fd);
-    return ok;
 }
 
 }  // namespace
@@ -88,9 +63,9 @@ UpdateOffer EvaluateUpdateReply(std::string_view json) {
     return result;
 }
 
-UpdateOffer ShowUpdateOffer(const std::string& filePath) {
+UpdateOffer ShowUpdateOffer(const std::string& filePath, const platform::FileIdentity& written) {
     std::string json;
-    if (!ReadReplyFile(filePath, json)) return {};
+    if (!platform::ReadOwnFile(filePath, written, kMaxReplyBytes, json)) return {};
     UpdateOffer offer = EvaluateUpdateReply(json);
     if (offer.offer) OfferSink().Deliver(offer);
     return offer;
@@ -100,9 +75,12 @@ void UpdateCheckThread() {
     if (ContentBaseUrl().empty()) return;
     const std::string file = ReplyFilePath("update.json");
     std::string reply;
-    // The decision reads the reply back from its file.
-    FetchToFile(UpdateCheckUrl(App().systemLanguageId, NewGuidString()), file, reply);
-    if (!file.empty()) ShowUpdateOffer(file);
+    platform::FileIdentity written;
+    // The decision reads the reply back from its file, and only once this
+    // run's download ended well: a file left by anyone else, or by an earlier
+    // run, is no reply.
+    if (FetchToFile(UpdateCheckUrl(App().systemLanguageId, NewGuidString()), file, reply, &written))
+        ShowUpdateOffer(file, written);
 }
 
 void StartUpdateCheck() {

@@ -3,6 +3,7 @@
 // newest version; when it is greater than ours the user is offered the
 // download page. Nothing is downloaded or remembered.
 #include "online/Sink.h"
+#include "platform/FileIo.h"
 
 #include <string>
 #include <string_view>
@@ -32,11 +33,12 @@ double LeadingNumber(std::string_view text);
 // strings (null and booleans read as text too); any other type means no offer.
 UpdateOffer EvaluateUpdateReply(std::string_view json);
 // Reads the reply file, decides and hands an offer to the sink. Returns the
-// decision; a missing or unreadable file is no offer.
-UpdateOffer ShowUpdateOffer(const std::string& filePath);
+// decision. Only the file the download wrote (`written`) is read: a missing
+// file, one put in its place, a link or another user's file is no offer.
+UpdateOffer ShowUpdateOffer(const std::string& filePath, const platform::FileIdentity& written);
 
 // Thread body: fetches "update.json" for the system language in AppState
-// and calls ShowUpdateOffer with it.
+// and, when that download succeeded, calls ShowUpdateOffer with it.
 void UpdateCheckThread();
 // UpdateCheckThread on its own thread; nothing when TAVOLEN_CONTENT_URL is
 // set to an empty text.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -31,16 +32,63 @@ bool ReadWhole(const std::string& path, std::string& out) {
     UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok()) return false;
     out.clear();
+    return ReadAll(fd.get(), SIZE_MAX, out);
+}
+
+bool ReadAll(int fd, size_t maxBytes, std::string& out) {
     char buf[4096];
     for (;;) {
-        ssize_t n = read(fd.get(), buf, sizeof buf);
+        ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         if (n == 0) return true;
+        if (static_cast<size_t>(n) > maxBytes - out.size()) return false;
         out.append(buf, static_cast<size_t>(n));
     }
+}
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+// A regular file of this user; errno says what else it is.
+bool IsOwnRegularFile(const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (st.st_uid != geteuid()) {
+        errno = EPERM;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int OpenOwnFile(const std::string& path, FileIdentity* identity) {
+    // O_EXCL never follows a link and never opens what someone else put
+    // there; only when the name exists is the existing file considered. A
+    // non-blocking open keeps a FIFO from stalling the caller.
+    UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.ok() && errno == EEXIST) fd.reset(open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.ok()) return -1;
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0 || !IsOwnRegularFile(st)) return -1;
+    if (identity) *identity = IdentityOf(st);
+    return fd.release();
+}
+
+bool ReadOwnFile(const std::string& path, const FileIdentity& expected, size_t maxBytes, std::string& out) {
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.ok() || fstat(fd.get(), &st) != 0 || !IsOwnRegularFile(st) || !(IdentityOf(st) == expected)) return false;
+    out.clear();
+    return ReadAll(fd.get(), maxBytes, out);
 }
 
 }  // namespace platform

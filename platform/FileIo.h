@@ -1,7 +1,10 @@
 #pragma once
-// Small file helpers: a descriptor that closes itself, and whole reads and
-// writes that go on after interrupted or short system calls.
+// Small file helpers: a descriptor that closes itself, whole reads and
+// writes that go on after interrupted or short system calls, and files of a
+// private folder that are never reached through a link or taken over from
+// someone else.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -16,6 +19,12 @@ public:
     bool ok() const { return fd_ >= 0; }
     // Closes the held descriptor and takes `fd` instead.
     void reset(int fd = -1);
+    // Gives the descriptor up without closing it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_;
@@ -25,5 +34,26 @@ private:
 bool WriteAll(int fd, const void* data, size_t size);
 // Reads the whole file into `out`; false when it cannot be opened or read.
 bool ReadWhole(const std::string& path, std::string& out);
+// Appends what `fd` holds from its position to its end to `out`; false on
+// an error or when `out` would grow beyond `maxBytes`.
+bool ReadAll(int fd, size_t maxBytes, std::string& out);
+
+// Which file a descriptor refers to, so that a path can later be checked to
+// still name that same file.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// Opens a file of this user's private folder for reading and writing,
+// without truncating it. A new file is created 0600 with O_EXCL; an existing
+// one must be a regular file of this user, and a link is never followed. The
+// descriptor, or -1 with errno set (ELOOP for a link, EPERM for another
+// user's file, EINVAL for anything that is not a regular file).
+int OpenOwnFile(const std::string& path, FileIdentity* identity = nullptr);
+// Reads the file at `path` only while it is still `expected`, a regular file
+// of this user of at most `maxBytes`; false otherwise.
+bool ReadOwnFile(const std::string& path, const FileIdentity& expected, size_t maxBytes, std::string& out);
 
 }  // namespace platform

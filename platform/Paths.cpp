@@ -1,7 +1,11 @@
 #include "platform/Paths.h"
 
+#include "platform/FileIo.h"
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,24 +56,77 @@ std::string LauncherFilePath() {
 }
 
 std::string RuntimeDir() {
-    std::string dir = Env("XDG_RUNTIME_DIR");
-    if (dir.empty()) {
-        dir = "/tmp/tavolen-" + std::to_string(getuid());
-        MakeDirs(dir, 0700);
+    const std::string runtime = Env("XDG_RUNTIME_DIR");
+    if (!runtime.empty()) return runtime + "/tavolen";
+    const std::string tmp = Env("TMPDIR");
+    return (tmp.empty() ? std::string("/tmp") : tmp) + "/tavolen-" + std::to_string(getuid());
+}
+
+bool MakePrivateDir(const std::string& path, std::string& why) {
+    const size_t slash = path.find_last_of('/');
+    if (path.empty() || slash == std::string::npos || slash + 1 == path.size()) {
+        why = "\"" + path + "\" is not a folder path";
+        return false;
     }
-    return dir;
+    const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+    if (!MakeDirs(parent, 0700)) {
+        why = parent + " cannot be made";
+        return false;
+    }
+    const bool created = mkdir(path.c_str(), 0700) == 0;
+    if (!created && errno != EEXIST) {
+        why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    // Checked on the folder itself, through a descriptor: a link put in its
+    // place is refused rather than followed.
+    UniqueFd dir(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {}, up {};
+    if (!dir.ok()) {
+        if (errno == ELOOP)
+            why = path + " is a symbolic link";
+        else if (errno == ENOTDIR)
+            why = path + " is not a folder";
+        else
+            why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (fstat(dir.get(), &st) != 0 || stat(parent.c_str(), &up) != 0) {
+        why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (st.st_uid != geteuid()) {
+        why = path + " belongs to user " + std::to_string(st.st_uid);
+        return false;
+    }
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        why = path + " can be written by other users";
+        return false;
+    }
+    // Without the sticky bit anyone who may write to the parent may rename
+    // this folder away and put another in its place.
+    if ((up.st_mode & S_IWOTH) && !(up.st_mode & S_ISVTX)) {
+        why = parent + " lets other users replace " + path;
+        return false;
+    }
+    if (created && fchmod(dir.get(), 0700) != 0) {  // the umask may have taken bits away
+        why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 std::string TempDir() {
-    std::string runtime = Env("XDG_RUNTIME_DIR");
+    const std::string runtime = Env("XDG_RUNTIME_DIR");
     std::string dir;
     if (!runtime.empty()) {
-        dir = runtime + "/tavolen";
+        dir = RuntimeDir();
     } else {
         std::string cache = Env("XDG_CACHE_HOME");
         dir = (cache.empty() ? HomeDir() + "/.cache" : cache) + "/tavolen/tmp";
     }
-    if (!MakeDirs(dir, 0700)) return std::string();
+    std::string why;
+    if (!MakePrivateDir(dir, why)) return std::string();
     return dir + "/";
 }
 

@@ -12,13 +12,19 @@ std::string SettingsFilePath();
 std::string AutostartFilePath();
 // $XDG_DATA_HOME/applications/tavolen.desktop: the launcher entry.
 std::string LauncherFilePath();
-// $XDG_RUNTIME_DIR, else /tmp/tavolen-<uid>: created 0700 when missing.
+// The session's own folder, home of the single-instance lock:
+// $XDG_RUNTIME_DIR/tavolen, else tavolen-<uid> in $TMPDIR (default /tmp).
+// Only the path: MakePrivateDir makes it and checks it.
 std::string RuntimeDir();
+// Makes sure `path` is a folder no other user can change: created 0700 when
+// missing (with its parents), or else a real folder, not a link, owned by
+// this user, that neither group nor others may write to, in a parent from
+// which others cannot rename it away. Otherwise false, and `why` says so in
+// a few words that name the folder.
+bool MakePrivateDir(const std::string& path, std::string& why);
 // The user's temporary folder for reply files and recordings:
-// $XDG_DATA_HOME/applications/tavolen.desktop: the launcher entry.
-std::string LauncherFilePath();
-// $XDG_RUNTIME_DIR/tavolen/ (0700), else $XDG_CACHE_HOME/tavolen/tmp/.
-// Created on demand; ends with '/'. Empty when it cannot be created.
+// $XDG_RUNTIME_DIR/tavolen/, else $XDG_CACHE_HOME/tavolen/tmp/. Created on
+// demand; ends with '/'. Empty when MakePrivateDir refuses it.
 std::string TempDir();
 // Full path of the running executable, empty when unknown.
 std::string ExecutablePath();

@@ -8,10 +8,10 @@
 
 namespace platform {
 
-bool SendRemoteMessage(WindowId target, uint32_t msg, WPARAM wParam, LPARAM lParam) {
+bool SendRemoteMessage(WindowId target, uint32_t msg, WPARAM wParam, LPARAM lParam, const std::string& display) {
     if (!target) return false;
     InstallXErrorHandlers();
-    Display* dpy = XOpenDisplay(nullptr);
+    Display* dpy = XOpenDisplay(display.empty() ? nullptr : display.c_str());
     if (!dpy) return false;
     XWindowAttributes wa;
     bool ok = XGetWindowAttributes(dpy, target, &wa) != 0;

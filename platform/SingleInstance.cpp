@@ -3,62 +3,84 @@
 #include "platform/Paths.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace platform {
+namespace {
+
+// Far more than a window id and a display name need.
+constexpr size_t kMaxRecordBytes = 512;
+
+std::optional<InstanceRecord> ReadRecord(int fd) {
+    std::string text;
+    if (lseek(fd, 0, SEEK_SET) != 0 || !ReadAll(fd, kMaxRecordBytes, text)) return std::nullopt;
+    return ParseInstanceRecord(text);
+}
+
+}  // namespace
 
 std::string InstanceLockPath() { return RuntimeDir() + "/tavolen.lock"; }
 
-std::string InstanceShareName() { return "/OrvexShareMap-" + std::to_string(getuid()); }
-
-SingleInstance::~SingleInstance() {
-    if (fd_ >= 0) close(fd_);
+std::string FormatInstanceRecord(const InstanceRecord& record) {
+    return std::to_string(record.window) + ' ' + record.display + '\n';
 }
 
-bool SingleInstance::Acquire() {
-    fd_ = open(InstanceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return true;  // no place for a lock: run rather than refuse to start
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-    alreadyRunning_ = (errno == EWOULDBLOCK);
-    close(fd_);
-    fd_ = -1;
-    return !alreadyRunning_;
+std::optional<InstanceRecord> ParseInstanceRecord(const std::string& text) {
+    // Only a whole record ends in its newline: a partly written one is none.
+    const size_t space = text.find(' ');
+    if (space == std::string::npos || text.empty() || text.back() != '\n' || text.find('\n') != text.size() - 1)
+        return std::nullopt;
+    InstanceRecord record;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + space, record.window);
+    if (ec != std::errc() || end != text.data() + space || record.window == 0) return std::nullopt;
+    record.display = text.substr(space + 1, text.size() - space - 2);
+    return record;
 }
 
-bool PublishInstanceWindow(uint32_t windowId) {
-    // Kept open and mapped for the life of the process, like the record it replaces.
-    static void* view = nullptr;
-    const std::string name = InstanceShareName();
-    int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    if (ftruncate(fd, sizeof(uint32_t)) != 0) {
-        close(fd);
-        return false;
+SingleInstance::Result SingleInstance::Acquire() {
+    if (!fd_.ok()) {
+        const std::string dir = RuntimeDir();
+        if (!MakePrivateDir(dir, why_)) return Result::Refused;
+        const std::string path = InstanceLockPath();
+        fd_.reset(OpenOwnFile(path));
+        if (!fd_.ok()) {
+            why_ = path + (errno == ELOOP    ? " is a symbolic link"
+                           : errno == EPERM  ? " belongs to another user"
+                           : errno == EINVAL ? " is not a plain file"
+                                             : std::string(": ") + std::strerror(errno));
+            return Result::Refused;
+        }
     }
-    if (!view) view = mmap(nullptr, sizeof(uint32_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
-    if (view == MAP_FAILED) {
-        view = nullptr;
-        return false;
+    if (flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return Result::HeldByAnother;
+        why_ = InstanceLockPath() + " cannot be locked: " + std::strerror(errno);
+        return Result::Refused;
     }
-    std::memcpy(view, &windowId, sizeof windowId);
-    return true;
+    held_ = true;
+    // A record in a lock nobody held was left by an instance that is gone.
+    stale_ = ReadRecord(fd_.get());
+    Withdraw();
+    return Result::Acquired;
 }
 
-uint32_t FindRunningInstance() {
-    int fd = shm_open(InstanceShareName().c_str(), O_RDONLY | O_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    void* view = mmap(nullptr, sizeof(uint32_t), PROT_READ, MAP_SHARED, fd, 0);
-    close(fd);
-    if (view == MAP_FAILED) return 0;
-    uint32_t id = 0;
-    std::memcpy(&id, view, sizeof id);
-    munmap(view, sizeof(uint32_t));
-    return id;
+bool SingleInstance::PublishInstanceWindow(const InstanceRecord& record) {
+    if (!held_) return false;
+    // A reader sees no record, or one still lacking its final newline, until
+    // the whole record is written.
+    const std::string text = FormatInstanceRecord(record);
+    return ftruncate(fd_.get(), 0) == 0 && lseek(fd_.get(), 0, SEEK_SET) == 0 &&
+           WriteAll(fd_.get(), text.data(), text.size());
+}
+
+bool SingleInstance::Withdraw() { return held_ && ftruncate(fd_.get(), 0) == 0; }
+
+std::optional<InstanceRecord> SingleInstance::FindRunningInstance() const {
+    if (!fd_.ok() || held_) return std::nullopt;
+    return ReadRecord(fd_.get());
 }
 
 }  // namespace platform

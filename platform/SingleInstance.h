@@ -1,40 +1,71 @@
 #pragma once
-// One running Tavolen per user: an flock on a file in the runtime folder
-// (released by the kernel when the process dies, so a crash never blocks the
-// next start), and a small shared-memory record through which a second start
-// finds the first one's settings window.
+// One running Tavolen per session: an flock on "tavolen.lock" in the
+// session's private runtime folder (released by the kernel when the process
+// dies, so a crash never blocks the next start). The same file carries the
+// hand-over record, the display and settings window of the instance that
+// holds the lock, through which a second start reaches it: the record can
+// only ever describe the holder of the lock it sits in.
+#include "platform/FileIo.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
 
+// Where a second start finds the running instance.
+struct InstanceRecord {
+    uint32_t window = 0;  // the settings window
+    std::string display;  // the X display it is on
+};
+
+// The record as stored: "<window> <display>\n".
+std::string FormatInstanceRecord(const InstanceRecord& record);
+// Nothing for text that is not one whole record (an empty file, a record
+// still being written).
+std::optional<InstanceRecord> ParseInstanceRecord(const std::string& text);
+
 class SingleInstance {
 public:
+    enum class Result {
+        Acquired,       // this process is the instance
+        HeldByAnother,  // another process holds the lock
+        Refused,        // the lock cannot be taken safely: see Why()
+    };
+
     SingleInstance() = default;
-    ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when this process now holds the lock; false when another one does
-    // (or the lock file cannot be opened, which is treated the same way only
-    // when another holder is certain: see AlreadyRunning()).
-    bool Acquire();
-    bool AlreadyRunning() const { return alreadyRunning_; }
+    // Takes the lock in RuntimeDir(); may be called again while another one
+    // holds it. Refused when the folder is not private or the lock file is
+    // not a plain file of this user: running anyway could let two instances
+    // fight over the display.
+    Result Acquire();
+    // Why the lock was refused: one line without its newline.
+    const std::string& Why() const { return why_; }
+    // After Acquired: the record that an instance which did not end cleanly
+    // left behind, if any. It is removed from the file.
+    const std::optional<InstanceRecord>& StaleRecord() const { return stale_; }
+
+    // While holding the lock: stores this instance's record.
+    bool PublishInstanceWindow(const InstanceRecord& record);
+    // Removes this instance's record (clean exit). Only a truncation of the
+    // file: safe at any point of an exit. A record left behind is reported
+    // as stale by the next start.
+    bool Withdraw();
+    // While another one holds the lock: its record, or nothing while it has
+    // not written one yet.
+    std::optional<InstanceRecord> FindRunningInstance() const;
 
 private:
-    int fd_ = -1;
-    bool alreadyRunning_ = false;
+    UniqueFd fd_;
+    bool held_ = false;
+    std::string why_;
+    std::optional<InstanceRecord> stale_;
 };
 
 // Path of the lock file.
 std::string InstanceLockPath();
-
-// Creates the shared record and stores the settings window's id in it; false
-// on failure (then a later second start finds nothing and just exits).
-bool PublishInstanceWindow(uint32_t windowId);
-// The window id published by the running instance, 0 when there is none.
-uint32_t FindRunningInstance();
-// Name of the shared-memory object for this user.
-std::string InstanceShareName();
 
 }  // namespace platform

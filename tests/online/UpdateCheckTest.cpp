@@ -5,7 +5,10 @@
 #include "online/UpdateCheck.h"
 #include "tests/online/OnlineFixture.h"
 
+#include <fcntl.h>
 #include <regex>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,7 +113,87 @@ TEST_F(UpdateCheckTest, NoServerNoOfferEvenWithAnOldReplyFile) {
     setenv("TAVOLEN_CONTENT_URL", "http://127.0.0.1:1", 1);
     UpdateCheckThread();
     EXPECT_TRUE(offers_.empty());
-    EXPECT_FALSE(ShowUpdateOffer(TempFile("missing.json")).offer);
+    EXPECT_FALSE(ShowUpdateOffer(TempFile("missing.json"), {}).offer);
+}
+
+// Another local user who can reach the temporary folder plants update.json
+// (as a link, since root could overwrite a plain file of theirs); the
+// server itself offers nothing. Whatever was planted must not be offered.
+TEST_F(UpdateCheckTest, AReplyFilePlantedByAnotherUserIsNeverOffered) {
+    if (geteuid() != 0) GTEST_SKIP() << "handing a folder to another user needs root";
+    constexpr uid_t kOther = 65534;
+    enum class Folder { OtherUsers, WritableByAll, LinkToOtherUsers, PrivateButLinkInside, PrivateButBusy };
+    const std::pair<Folder, const char*> cases[] = {
+        {Folder::OtherUsers, "folder of another user"},
+        {Folder::WritableByAll, "own folder that everyone may write to"},
+        {Folder::LinkToOtherUsers, "link to another user's folder"},
+        {Folder::PrivateButLinkInside, "private folder, update.json a link"},
+        {Folder::PrivateButBusy, "private folder, download cannot take update.json"},
+    };
+    Reply(200, Document("3.1"));
+    int n = 0;
+    for (const auto& [folder, what] : cases) {
+        const std::string run = runtime_ + "/case" + std::to_string(++n);
+        ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
+        setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        const std::string temp = run + "/tavolen", attacker = run + "/attacker";
+        ASSERT_EQ(mkdir(attacker.c_str(), 0777), 0);
+        ASSERT_EQ(chown(attacker.c_str(), kOther, kOther), 0);
+        ASSERT_EQ(chmod(attacker.c_str(), 0777), 0);
+        const std::string offer = attacker + "/offer.json";
+        std::ofstream(offer) << Document("9.0", "%E5%8D%87%E7%BA%A7", "http://attacker.example/");
+        ASSERT_EQ(chown(offer.c_str(), kOther, kOther), 0);
+
+        int busy = -1;
+        switch (folder) {
+            case Folder::OtherUsers:
+            case Folder::WritableByAll:
+                ASSERT_EQ(mkdir(temp.c_str(), 0777), 0);
+                ASSERT_EQ(chmod(temp.c_str(), 0777), 0);
+                if (folder == Folder::OtherUsers) {
+                    ASSERT_EQ(chown(temp.c_str(), kOther, kOther), 0);
+                }
+                ASSERT_EQ(symlink(offer.c_str(), (temp + "/update.json").c_str()), 0);
+                break;
+            case Folder::LinkToOtherUsers:
+                ASSERT_EQ(symlink(offer.c_str(), (attacker + "/update.json").c_str()), 0);
+                ASSERT_EQ(symlink(attacker.c_str(), temp.c_str()), 0);
+                break;
+            case Folder::PrivateButLinkInside:
+                ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+                ASSERT_EQ(symlink(offer.c_str(), (temp + "/update.json").c_str()), 0);
+                break;
+            case Folder::PrivateButBusy:
+                // A reply of an earlier run that this run's download cannot replace.
+                ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+                std::ofstream(temp + "/update.json") << Document("9.0");
+                busy = open((temp + "/update.json").c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_EQ(flock(busy, LOCK_EX), 0);
+                break;
+        }
+        UpdateCheckThread();
+        if (busy >= 0) close(busy);
+        EXPECT_TRUE(offers_.empty()) << what;
+        EXPECT_EQ(Read(offer), Document("9.0", "%E5%8D%87%E7%BA%A7", "http://attacker.example/")) << what;
+        offers_.clear();
+    }
+}
+
+// Only the file this run's download wrote is read back: a file put in its
+// place afterwards is not.
+TEST_F(UpdateCheckTest, OnlyTheFileThisDownloadWroteIsRead) {
+    Reply(200, Document("3.2"));
+    const std::string path = TempFile("update.json");
+    std::string reply;
+    platform::FileIdentity written;
+    ASSERT_TRUE(FetchToFile(server_.BaseUrl() + "/pc/lastVersionEng?rd=1", path, reply, &written));
+    EXPECT_TRUE(ShowUpdateOffer(path, written).offer);
+
+    const std::string other = TempFile("other.json");
+    std::ofstream(other) << Document("9.0");
+    ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+    EXPECT_FALSE(ShowUpdateOffer(path, written).offer);
+    EXPECT_EQ(offers_.size(), 1u);
 }
 
 TEST_F(UpdateCheckTest, EmptyContentAddressAsksNothing) {
