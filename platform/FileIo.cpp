@@ -1,7 +1,10 @@
 #include "platform/FileIo.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -27,20 +30,52 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-bool ReadWhole(const std::string& path, std::string& out) {
-    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.ok()) return false;
+ReadStatus ReadWhole(const std::string& path, std::string& out, size_t limit) {
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.ok()) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0) return ReadStatus::Failed;
+    if (!S_ISREG(st.st_mode)) return ReadStatus::NotRegular;
+    if (static_cast<unsigned long long>(st.st_size) > limit) return ReadStatus::TooLarge;
     out.clear();
+    out.reserve(static_cast<size_t>(st.st_size));
     char buf[4096];
     for (;;) {
         ssize_t n = read(fd.get(), buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return ReadStatus::Failed;
         }
-        if (n == 0) return true;
+        if (n == 0) return ReadStatus::Ok;
+        if (out.size() + static_cast<size_t>(n) > limit) {
+            out.clear();
+            return ReadStatus::TooLarge;
+        }
         out.append(buf, static_cast<size_t>(n));
     }
+}
+
+std::string ResolvedPath(const std::string& path) {
+    char buf[PATH_MAX];
+    return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+bool ReplaceFile(const std::string& path, const std::string& tmp, std::string_view data, unsigned mode) {
+    bool written = false;
+    {
+        UniqueFd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        if (!fd.ok()) return false;
+        struct stat st {};
+        // fchmod, not the mode of open(): the umask must not change a kept mode.
+        written = fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd.get(), data.data(), data.size()) &&
+                  fchmod(fd.get(), static_cast<mode_t>(mode & 07777)) == 0 && fsync(fd.get()) == 0;
+    }
+    if (written && rename(tmp.c_str(), path.c_str()) == 0) return true;
+    const int why = errno;
+    unlink(tmp.c_str());
+    errno = why;
+    return false;
 }
 
 }  // namespace platform
