@@ -41,29 +41,19 @@ enum class Trouble { NotRegular, TooLarge, CannotCreate, CannotWrite };
 
 void SayOnce(Trouble kind, const std::string& path, const std::string& detail = std::string()) {
     static std::mutex m;
-    static std::set<std::pair<Trouble, std::string>>* said = new std::set<std::pair<Trouble, std::string>>();
+    static auto* said = new std::set<std::pair<Trouble, std::string>>();
     {
         std::lock_guard<std::mutex> g(m);
         if (!said->emplace(kind, path).second) return;
     }
-    switch (kind) {
-        case Trouble::NotRegular:
-            std::fprintf(stderr, "tavolen: the settings file %s is not a regular file; it is left alone and the defaults are used\n",
-                         path.c_str());
-            break;
-        case Trouble::TooLarge:
-            std::fprintf(stderr, "tavolen: the settings file %s is larger than 1 MiB; it is left alone and the defaults are used\n",
-                         path.c_str());
-            break;
-        case Trouble::CannotCreate:
-            std::fprintf(stderr, "tavolen: cannot create the settings file %s (%s); settings will not be kept\n",
-                         path.c_str(), detail.c_str());
-            break;
-        case Trouble::CannotWrite:
-            std::fprintf(stderr, "tavolen: cannot write the settings file %s (%s); changes are kept only while Tavolen runs\n",
-                         path.c_str(), detail.c_str());
-            break;
-    }
+    // printf formats: the path, then the detail where a line has one.
+    static const char* const kLines[] = {
+        "tavolen: the settings file %s is not a regular file; it is left alone and the defaults are used\n",
+        "tavolen: the settings file %s is larger than 1 MiB; it is left alone and the defaults are used\n",
+        "tavolen: cannot create the settings file %s (%s); settings will not be kept\n",
+        "tavolen: cannot write the settings file %s (%s); changes are kept only while Tavolen runs\n",
+    };
+    std::fprintf(stderr, kLines[static_cast<int>(kind)], path.c_str(), detail.c_str());
 }
 
 // A refused file is a missing one, said once.

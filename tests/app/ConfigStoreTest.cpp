@@ -58,7 +58,12 @@ bool InBoundedChild(const std::function<bool()>& body, std::string& err) {
         const rlimit limit{room, room};
         setrlimit(RLIMIT_AS, &limit);
         alarm(5);
-        _exit(body() ? 0 : 1);
+        bool ok = false;
+        try {
+            ok = body();
+        } catch (...) {  // std::bad_alloc at the bound: the child must not go on with gtest's other tests
+        }
+        _exit(ok ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -219,7 +224,8 @@ TEST_F(ConfigStore, FilesThatAreNoSettingsAreRefusedOnceAndLeftAlone) {
              struct stat st {};
              return lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
          }},
-        {"over 1 MiB", [&](auto& p) { std::ofstream(p) << big; }, [&](auto& p) { return ConfigFixture::TextOf(p) == big; }},
+        {"over 1 MiB", [&](auto& p) { std::ofstream(p) << big; },
+         [&](auto& p) { return ConfigFixture::TextOf(p) == big; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
