@@ -76,7 +76,7 @@ TEST_F(StartupExit, FirstStartCreatesThePrivateSettingsFile) {
 }
 
 namespace {
-size_t LinesWith(const std::string& text, const std::string& part) {
+size_t Occurrences(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
@@ -112,7 +112,7 @@ TEST_F(StartupExit, UnusableSettingsPathStartsWithDefaultsAndSaysSoOnce) {
         EXPECT_TRUE(Gamma().IsIdentity());
         p->Signal(SIGTERM);
         EXPECT_EQ(p->Wait(5000), 0);
-        EXPECT_EQ(LinesWith(p->Output(), "settings file"), 1u) << p->Output();
+        EXPECT_EQ(Occurrences(p->Output(), "settings file"), 1u) << p->Output();
     }
 }
 
