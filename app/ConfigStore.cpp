@@ -7,25 +7,61 @@
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
-#include <map>
-#include <mutex>
-#include <pthread.h>
-#include <thread>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <set>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-using platform::ReadWhole;
+using platform::ReadStatus;
 using Fd = platform::UniqueFd;
 
-bool WriteAll(int fd, std::string_view data) { return platform::WriteAll(fd, data.data(), data.size()); }
+// Real settings are a few hundred bytes; anything near this bound is not
+// ours, and reading it (or rewriting it on every change) would cost without
+// bound.
+constexpr size_t kSettingsLimit = 1 << 20;
+
+// What the program says about a settings file it cannot use, each once per
+// file: a line on standard error, since nothing else in the program would
+// tell the user why the settings are not kept.
+enum class Trouble { NotRegular, TooLarge, CannotCreate, CannotWrite };
+
+void SayOnce(Trouble kind, const std::string& path, const std::string& detail = std::string()) {
+    static std::mutex m;
+    static auto* said = new std::set<std::pair<Trouble, std::string>>();
+    {
+        std::lock_guard<std::mutex> g(m);
+        if (!said->emplace(kind, path).second) return;
+    }
+    // printf formats: the path, then the detail where a line has one.
+    static const char* const kLines[] = {
+        "tavolen: the settings file %s is not a regular file; it is left alone and the defaults are used\n",
+        "tavolen: the settings file %s is larger than 1 MiB; it is left alone and the defaults are used\n",
+        "tavolen: cannot create the settings file %s (%s); settings will not be kept\n",
+        "tavolen: cannot write the settings file %s (%s); changes are kept only while Tavolen runs\n",
+    };
+    std::fprintf(stderr, kLines[static_cast<int>(kind)], path.c_str(), detail.c_str());
+}
+
+// A refused file is a missing one, said once.
+bool Usable(ReadStatus status, const std::string& path) {
+    if (status == ReadStatus::NotRegular) SayOnce(Trouble::NotRegular, path);
+    if (status == ReadStatus::TooLarge) SayOnce(Trouble::TooLarge, path);
+    return status == ReadStatus::Ok;
+}
 
 // One "name=type:value" line; anything else in the file is kept verbatim.
 struct Entry {
@@ -77,10 +113,6 @@ bool ValidName(const char* name) {
     return true;
 }
 
-// Rewrites the file with `name` set to "type:value". Holds an exclusive lock
-// on a lock file beside it for the read-modify-write, writes a temporary file,
-// syncs it and renames it over the old one, so readers never see a partial
-// file and concurrent writers never drop each other's values.
 // True when the file holds exactly one line for `name` and it says `typed`.
 bool AlreadyStored(const std::string& text, const char* name, const std::string& typed) {
     size_t count = 0;
@@ -97,13 +129,75 @@ bool AlreadyStored(const std::string& text, const char* name, const std::string&
 
 using Entries = std::vector<std::pair<std::string, std::string>>;  // name, "type:value"
 
-// Rewrites the file at `path` with every entry set. Holds an exclusive lock
-// on a lock file beside it for the read-modify-write, writes a temporary
-// file, syncs it and renames it over the old one, so readers never see a
-// partial file and concurrent writers never drop each other's values.
-void WriteValues(const std::string& path, const Entries& entries) {
+// Holds the settings lock (a lock file beside the settings file, never
+// beside a link's target, which may be in a repository of the user's) for
+// as long as it lives. `wait` false gives up at once when another holds it.
+class SettingsLock {
+public:
+    SettingsLock(const std::string& path, bool wait)
+        : fd_(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600)) {
+        if (!fd_.ok()) return;
+        while (flock(fd_.get(), LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+            if (errno != EINTR) {
+                fd_.reset();
+                return;
+            }
+        }
+    }
+    bool Held() const { return fd_.ok(); }
+
+private:
+    Fd fd_;
+};
+
+// The name of a temporary file that a writer of `base` makes beside it
+// ("config.tmp-<pid>", and "config.tmp-<pid>-<thread>" of earlier
+// versions), with the writer's process id.
+bool TempWriter(std::string_view name, const std::string& base, pid_t& pid) {
+    const std::string prefix = base + ".tmp-";
+    if (name.substr(0, prefix.size()) != prefix) return false;
+    name.remove_prefix(prefix.size());
+    long long id = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
+    if (ec != std::errc() || id <= 0 || id > INT32_MAX) return false;
+    std::string_view rest(end, static_cast<size_t>(name.data() + name.size() - end));
+    if (!rest.empty()) {
+        long long thread = 0;
+        auto [end2, ec2] = std::from_chars(rest.data() + 1, rest.data() + rest.size(), thread);
+        if (rest[0] != '-' || ec2 != std::errc() || end2 != rest.data() + rest.size()) return false;
+    }
+    pid = static_cast<pid_t>(id);
+    return true;
+}
+
+// Removes the temporary files of `file` whose writer process is gone.
+void RemoveDeadWritersTemps(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    if (slash == std::string::npos) return;
+    const std::string folder = file.substr(0, slash), base = file.substr(slash + 1);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir) return;
+    while (const dirent* e = readdir(dir.get())) {
+        pid_t pid = 0;
+        if (!TempWriter(e->d_name, base, pid)) continue;
+        if (kill(pid, 0) != 0 && errno == ESRCH) unlinkat(dirfd(dir.get()), e->d_name, 0);
+    }
+}
+
+// Writing may end these ways; the writer keeps the values in memory only
+// when the file is there but cannot be written.
+enum class WriteResult { Done, NoFile, Kept };
+
+// Rewrites the file at `path` with every entry set. Holds the settings lock
+// for the read-modify-write, writes a temporary file beside the file (beside
+// a link's target, so the link stays), syncs it and renames it over the old
+// one, so readers never see a partial file and concurrent writers never drop
+// each other's values. The file keeps its mode; a read-only one is not
+// replaced.
+WriteResult WriteValues(const std::string& path, const Entries& entries) {
     std::string current;
-    if (!ReadWhole(path, current)) return;  // a missing key is never created here
+    if (!Usable(platform::ReadWhole(path, current, kSettingsLimit), path))
+        return WriteResult::NoFile;  // a missing key is never created here
     // Rewriting unchanged values would only cost a lock and a sync of the
     // disk (the strength resynchronisation stores the same "pos" twice a
     // second). The file is only ever replaced whole, so this unlocked look
@@ -113,15 +207,15 @@ void WriteValues(const std::string& path, const Entries& entries) {
             if (!AlreadyStored(text, name.c_str(), typed)) return false;
         return true;
     };
-    if (allStored(current)) return;
-    const std::string lockPath = path + ".lock";
-    Fd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (!lock.ok()) return;
-    while (flock(lock.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) return;
+    if (allStored(current)) return WriteResult::Done;
+    SettingsLock lock(path, true);
+    if (!lock.Held()) {
+        SayOnce(Trouble::CannotWrite, path, std::strerror(errno));
+        return WriteResult::Kept;
     }
     std::string text;
-    if (!ReadWhole(path, text) || allStored(text)) return;
+    if (!Usable(platform::ReadWhole(path, text, kSettingsLimit), path)) return WriteResult::NoFile;
+    if (allStored(text)) return WriteResult::Done;
 
     std::string out;
     out.reserve(text.size() + 64 * entries.size());
@@ -144,18 +238,22 @@ void WriteValues(const std::string& path, const Entries& entries) {
     for (size_t i = 0; i < entries.size(); ++i)
         if (!written[i]) out.append(entries[i].first).append("=").append(entries[i].second).append("\n");
 
+    const std::string target = platform::ResolvedPath(path);
     struct stat st {};
-    mode_t mode = (stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0600;
-    std::string tmp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(gettid());
-    {
-        Fd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
-        if (!fd.ok()) return;
-        if (!WriteAll(fd.get(), out) || fsync(fd.get()) != 0) {
-            unlink(tmp.c_str());
-            return;
-        }
+    if (target.empty() || stat(target.c_str(), &st) != 0) return WriteResult::NoFile;
+    // The write bits, not only access(): root may write anything, but a file
+    // made read-only was made so on purpose.
+    if ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) {
+        SayOnce(Trouble::CannotWrite, path, "it is read-only");
+        return WriteResult::Kept;
     }
-    if (rename(tmp.c_str(), path.c_str()) != 0) unlink(tmp.c_str());
+    // One temporary name per writer process: its next write reuses it, and a
+    // dead writer's is removed at the next start.
+    if (!platform::ReplaceFile(target, target + ".tmp-" + std::to_string(getpid()), out, st.st_mode & 07777)) {
+        SayOnce(Trouble::CannotWrite, path, std::strerror(errno));
+        return WriteResult::Kept;
+    }
+    return WriteResult::Done;
 }
 
 // The settings file as last read: the mode controller and the usage tick ask
@@ -164,7 +262,7 @@ void WriteValues(const std::string& path, const Entries& entries) {
 platform::WatchedFile& SettingsFile() {
     // Never destroyed, like the writer: threads may read while the process exits.
     static platform::WatchedFile* file = [] {
-        auto* f = new platform::WatchedFile();
+        auto* f = new platform::WatchedFile(kSettingsLimit);
         pthread_atfork([] { SettingsFile().BeforeFork(); }, [] { SettingsFile().AfterForkInParent(); },
                        [] { SettingsFile().AfterForkInChild(); });
         return f;
@@ -176,13 +274,17 @@ platform::WatchedFile& SettingsFile() {
 // (a held strength button stores "pos" every 45 ms). Values wait in
 // `pending`, where this process's own reads find them, and are written many
 // at a time with one locked rewrite and one sync. FlushConfig() waits for
-// them; the program calls it before it exits.
+// them; the program calls it before it exits. Values a settings file could
+// not take (read-only) stay in `kept` for this process's reads and go with
+// the next write to that file.
 struct WriteBehind {
     std::mutex m;
     std::condition_variable work;
     std::condition_variable drained;
     // (settings file, name) -> "type:value"
-    std::map<std::pair<std::string, std::string>, std::string> pending;
+    using Values = std::map<std::pair<std::string, std::string>, std::string>;
+    Values pending;
+    Values kept;
     bool threadRunning = false;
     bool writing = false;
 };
@@ -212,16 +314,29 @@ void WriterLoop() {
     for (;;) {
         w.work.wait(lock, [&] { return !w.pending.empty(); });
         const auto batch = w.pending;
+        // The kept values of a file go along with its new ones.
+        std::set<std::string> files;
+        for (const auto& entry : batch) files.insert(entry.first.first);
+        WriteBehind::Values merged = batch;
+        for (const auto& [key, typed] : w.kept)
+            if (files.count(key.first)) merged.emplace(key, typed);  // a newer pending value wins
         w.writing = true;
         lock.unlock();
         std::map<std::string, Entries> byFile;
-        for (const auto& [key, typed] : batch) byFile[key.first].emplace_back(key.second, typed);
-        for (const auto& [path, entries] : byFile) WriteValues(path, entries);
+        for (const auto& [key, typed] : merged) byFile[key.first].emplace_back(key.second, typed);
+        std::map<std::string, WriteResult> results;
+        for (const auto& [path, entries] : byFile) results[path] = WriteValues(path, entries);
         lock.lock();
         // Only what was written leaves the queue; a newer value stays for the next round.
         for (const auto& [key, typed] : batch) {
             auto it = w.pending.find(key);
             if (it != w.pending.end() && it->second == typed) w.pending.erase(it);
+        }
+        for (const auto& [path, entries] : byFile) {
+            for (auto it = w.kept.begin(); it != w.kept.end();)
+                it = it->first.first == path ? w.kept.erase(it) : std::next(it);
+            if (results[path] != WriteResult::Kept) continue;
+            for (const auto& [name, typed] : entries) w.kept[{path, name}] = typed;
         }
         w.writing = false;
         if (w.pending.empty()) w.drained.notify_all();
@@ -232,14 +347,14 @@ void WriteValue(const char* name, const std::string& typed) {
     if (!ValidName(name)) return;
     const std::string path = platform::SettingsFilePath();
     std::string current;
-    if (!SettingsFile().Read(path, current)) return;  // a missing key is never created here
+    if (!Usable(SettingsFile().Read(path, current), path)) return;  // a missing key is never created here
     WriteBehind& w = Writer();
     std::lock_guard<std::mutex> g(w.m);
-    // A value the file already holds, with nothing of ours pending for it,
-    // needs no write and no wake-up of the writer (the strength
+    // A value the file already holds, with nothing of ours pending or kept
+    // for it, needs no write and no wake-up of the writer (the strength
     // resynchronisation stores the same "pos" twice a second).
     const auto key = std::make_pair(path, std::string(name));
-    if (w.pending.find(key) == w.pending.end() && AlreadyStored(current, name, typed)) return;
+    if (!w.pending.count(key) && !w.kept.count(key) && AlreadyStored(current, name, typed)) return;
     w.pending[key] = typed;
     if (!w.threadRunning) {
         w.threadRunning = true;
@@ -248,24 +363,29 @@ void WriteValue(const char* name, const std::string& typed) {
     w.work.notify_one();
 }
 
-// This process's own not yet written value, if any.
+// This process's own value not (yet) in the file, if any.
 bool PendingValue(const char* name, std::string& type, std::string& value) {
     WriteBehind& w = Writer();
     std::lock_guard<std::mutex> g(w.m);
-    auto it = w.pending.find({platform::SettingsFilePath(), name});
-    if (it == w.pending.end()) return false;
+    const auto key = std::make_pair(platform::SettingsFilePath(), std::string(name));
+    auto it = w.pending.find(key);
+    if (it == w.pending.end()) {
+        it = w.kept.find(key);
+        if (it == w.kept.end()) return false;
+    }
     const size_t colon = it->second.find(':');
     type = it->second.substr(0, colon);
     value = it->second.substr(colon + 1);
     return true;
 }
 
-// A value as this process sees it: its own pending write, else the file.
+// A value as this process sees it: its own pending or kept write, else the file.
 bool ReadValue(const char* name, std::string& type, std::string& value) {
     if (!ValidName(name)) return false;
     if (PendingValue(name, type, value)) return true;
+    const std::string path = platform::SettingsFilePath();
     std::string text;
-    return SettingsFile().Read(platform::SettingsFilePath(), text) && Lookup(text, name, type, value);
+    return Usable(SettingsFile().Read(path, text), path) && Lookup(text, name, type, value);
 }
 
 }  // namespace
@@ -313,15 +433,36 @@ void FlushConfig() {
 
 bool ConfigKeyExists() {
     struct stat st {};
-    return stat(platform::SettingsFilePath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return stat(platform::SettingsFilePath().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<unsigned long long>(st.st_size) <= kSettingsLimit;
 }
 
-bool CreateConfigKey() {
+bool PrepareConfigKey() {
     const std::string path = platform::SettingsFilePath();
-    std::string dir = path.substr(0, path.rfind('/'));
-    if (!platform::MakeDirs(dir, 0700)) return false;
-    Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-    return fd.ok();
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return Usable(ReadStatus::NotRegular, path);
+        if (static_cast<unsigned long long>(st.st_size) > kSettingsLimit) return Usable(ReadStatus::TooLarge, path);
+    } else {
+        // Through a dangling link this creates the link's target, where the
+        // writes would go too. O_NONBLOCK: what appears here meanwhile may be a FIFO.
+        Fd fd;
+        if (platform::MakeDirs(path.substr(0, path.rfind('/')), 0700))
+            fd.reset(open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+        if (!fd.ok() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            SayOnce(Trouble::CannotCreate, path, fd.ok() ? "not a regular file" : std::strerror(errno));
+            return false;
+        }
+    }
+    // Under the lock no other writer is between creating and renaming its
+    // temporary file. A busy lock means a writer is at work: the next start
+    // cleans up instead, rather than holding the start-up for it.
+    if (SettingsLock lock(path, false); lock.Held()) {
+        RemoveDeadWritersTemps(path);
+        const std::string target = platform::ResolvedPath(path);
+        if (!target.empty() && target != path) RemoveDeadWritersTemps(target);
+    }
+    return true;
 }
 
 void SaveWindowHiding(int32_t value) { SaveConfigValue("WindowHiding", value); }
@@ -356,20 +497,7 @@ bool EnableAutostart() {
         "Icon=tavolen\n"
         "Terminal=false\n"
         "X-GNOME-Autostart-enabled=true\n";
-    std::string tmp = path + ".tmp";
-    {
-        Fd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (!fd.ok()) return false;
-        if (!WriteAll(fd.get(), entry) || fsync(fd.get()) != 0) {
-            unlink(tmp.c_str());
-            return false;
-        }
-    }
-    if (rename(tmp.c_str(), path.c_str()) != 0) {
-        unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    return platform::ReplaceFile(path, path + ".tmp", entry, 0644);
 }
 
 void DisableAutostart() { unlink(platform::AutostartFilePath().c_str()); }

@@ -3,7 +3,11 @@
 // the settings file ($XDG_CONFIG_HOME/tavolen/config). Every call opens and
 // closes the file, so it is safe from any thread and any process; a write
 // never loses another value. A missing file is a missing key: reads give
-// their defaults and writes do nothing.
+// their defaults and writes do nothing. So is a file that is not a regular
+// file or is over 1 MiB: it is never read nor written. A settings file that
+// is a link stays one (writes go to its target); a read-only one is not
+// written, and this process keeps its changes in memory. Each of these is
+// said once on standard error.
 #include <cstdint>
 #include <string>
 
@@ -23,10 +27,13 @@ bool LoadConfigString(const char* name, std::string& out);
 void SaveConfigString(const char* name, const std::string& value);
 // True when the value exists, whatever its type.
 bool HasConfigValue(const char* name);
-// True when the settings file exists (the "settings key" of the program).
+// True when a usable settings file exists (the "settings key" of the program).
 bool ConfigKeyExists();
-// Creates the settings file (empty) when missing; true when it exists afterwards.
-bool CreateConfigKey();
+// Readies the settings at start (and for --install): creates the settings
+// file (empty, 0600) and its folder when missing, and removes temporary
+// files that writers which died left beside it. True when a usable settings
+// file exists afterwards; otherwise says why once.
+bool PrepareConfigKey();
 
 // The named wrappers the rest of the program uses.
 void SaveWindowHiding(int32_t value);

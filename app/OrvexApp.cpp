@@ -382,6 +382,9 @@ int COrvexApp::StartUp(const CommandLine& cl) {
         app.userColour = 1;
     }
     BuildColourTables(TableHalf::ActiveTable);
+    // A first start keeps the user's choices as an installed one does; a
+    // settings file that cannot be made leaves the defaults (said once).
+    PrepareConfigKey();
     StartInstallReport();
     ReadStoredValues();
 

@@ -38,7 +38,7 @@ static void BM_ApplyStrengthOnXvfb(benchmark::State& state) {
     }
     setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
     if (state.range(0))
-        CreateConfigKey();
+        PrepareConfigKey();
     else
         unlink(platform::SettingsFilePath().c_str());
     platform::InstallXErrorHandlers();

@@ -1,6 +1,8 @@
 #include "platform/FileIo.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,11 +30,20 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-bool ReadWhole(const std::string& path, std::string& out) {
-    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.ok()) return false;
+ReadStatus ReadWhole(const std::string& path, std::string& out, size_t limit) {
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.ok()) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0) return ReadStatus::Failed;
+    if (!S_ISREG(st.st_mode)) return ReadStatus::NotRegular;
+    if (static_cast<unsigned long long>(st.st_size) > limit) return ReadStatus::TooLarge;
     out.clear();
-    return ReadAll(fd.get(), SIZE_MAX, out);
+    out.reserve(static_cast<size_t>(st.st_size));
+    if (ReadAll(fd.get(), limit, out)) return ReadStatus::Ok;
+    const bool tooLarge = errno == EFBIG;
+    out.clear();
+    return tooLarge ? ReadStatus::TooLarge : ReadStatus::Failed;
 }
 
 bool ReadAll(int fd, size_t maxBytes, std::string& out) {
@@ -44,7 +55,10 @@ bool ReadAll(int fd, size_t maxBytes, std::string& out) {
             return false;
         }
         if (n == 0) return true;
-        if (static_cast<size_t>(n) > maxBytes - out.size()) return false;
+        if (static_cast<size_t>(n) > maxBytes - out.size()) {
+            errno = EFBIG;
+            return false;
+        }
         out.append(buf, static_cast<size_t>(n));
     }
 }
@@ -89,6 +103,28 @@ bool ReadOwnFile(const std::string& path, const FileIdentity& expected, size_t m
     if (!fd.ok() || fstat(fd.get(), &st) != 0 || !IsOwnRegularFile(st) || !(IdentityOf(st) == expected)) return false;
     out.clear();
     return ReadAll(fd.get(), maxBytes, out);
+}
+
+std::string ResolvedPath(const std::string& path) {
+    char buf[PATH_MAX];
+    return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+bool ReplaceFile(const std::string& path, const std::string& tmp, std::string_view data, unsigned mode) {
+    bool written = false;
+    {
+        UniqueFd fd(open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        if (!fd.ok()) return false;
+        struct stat st {};
+        // fchmod, not the mode of open(): the umask must not change a kept mode.
+        written = fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd.get(), data.data(), data.size()) &&
+                  fchmod(fd.get(), static_cast<mode_t>(mode & 07777)) == 0 && fsync(fd.get()) == 0;
+    }
+    if (written && rename(tmp.c_str(), path.c_str()) == 0) return true;
+    const int why = errno;
+    unlink(tmp.c_str());
+    errno = why;
+    return false;
 }
 
 }  // namespace platform

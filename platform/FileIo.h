@@ -1,11 +1,12 @@
 #pragma once
 // Small file helpers: a descriptor that closes itself, whole reads and
-// writes that go on after interrupted or short system calls, and files of a
-// private folder that are never reached through a link or taken over from
-// someone else.
+// writes that go on after interrupted or short system calls, a file
+// replaced whole through a temporary file, and files of a private folder that
+// are never reached through a link or taken over from someone else.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -32,10 +33,31 @@ private:
 
 // Writes all `size` bytes; false on an error.
 bool WriteAll(int fd, const void* data, size_t size);
-// Reads the whole file into `out`; false when it cannot be opened or read.
-bool ReadWhole(const std::string& path, std::string& out);
+
+enum class ReadStatus {
+    Ok,
+    Missing,     // no such file (or folder)
+    NotRegular,  // a FIFO, a device, a folder, a socket: refused unread
+    TooLarge,    // over the caller's limit: refused unread
+    Failed,      // any other error of open or read
+};
+
+// Reads a regular file whole into `out`. The open never waits (a FIFO or a
+// device cannot hold the caller) and at most `limit` bytes are ever kept, so
+// a file that grows while it is read is refused too.
+ReadStatus ReadWhole(const std::string& path, std::string& out, size_t limit);
+
+// The path with every symbolic link resolved; empty when it does not exist.
+std::string ResolvedPath(const std::string& path);
+
+// Writes `data` to the new file `tmp` (a leftover of that name is
+// overwritten, never followed if it is a link), syncs it, gives it exactly
+// `mode` and renames it over `path`, so a reader sees the old file or the
+// new one, never a part. `tmp` must be in the folder of `path`. On failure
+// `tmp` is gone, `path` untouched and errno says why.
+bool ReplaceFile(const std::string& path, const std::string& tmp, std::string_view data, unsigned mode);
 // Appends what `fd` holds from its position to its end to `out`; false on
-// an error or when `out` would grow beyond `maxBytes`.
+// an error or when `out` would grow beyond `maxBytes` (errno EFBIG).
 bool ReadAll(int fd, size_t maxBytes, std::string& out);
 
 // Which file a descriptor refers to, so that a path can later be checked to

@@ -50,10 +50,12 @@ std::string SettingsFilePath() { return ConfigHome() + "/tavolen/config"; }
 
 std::string AutostartFilePath() { return ConfigHome() + "/autostart/tavolen.desktop"; }
 
-std::string LauncherFilePath() {
+std::string DataHome() {
     std::string dir = Env("XDG_DATA_HOME");
-    return (dir.empty() ? HomeDir() + "/.local/share" : dir) + "/applications/tavolen.desktop";
+    return dir.empty() ? HomeDir() + "/.local/share" : dir;
 }
+
+std::string LauncherFilePath() { return DataHome() + "/applications/tavolen.desktop"; }
 
 std::string RuntimeDir() {
     const std::string runtime = Env("XDG_RUNTIME_DIR");

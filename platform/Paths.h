@@ -8,6 +8,8 @@ namespace platform {
 std::string ConfigHome();
 // $XDG_CONFIG_HOME/tavolen/config: the settings file.
 std::string SettingsFilePath();
+// $XDG_DATA_HOME, else ~/.local/share.
+std::string DataHome();
 // $XDG_CONFIG_HOME/autostart/tavolen.desktop: the logon autostart entry.
 std::string AutostartFilePath();
 // $XDG_DATA_HOME/applications/tavolen.desktop: the launcher entry.

@@ -6,17 +6,29 @@
 
 namespace platform {
 
-bool WatchedFile::Watch(const std::string& path) {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+// Watches the folder of the path and, behind a link, the folder of its
+// target, where the target is replaced when it is written.
+bool WatchedFile::Watch(const std::string& path, const std::string& target) {
     changes_.reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (!changes_.ok()) return false;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const uint32_t mask = IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                           IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
-    if (inotify_add_watch(changes_.get(), folder.c_str(), mask) < 0) {
-        changes_.reset();
-        return false;
+    for (const std::string& folder : {FolderOf(path), FolderOf(target)}) {
+        if (inotify_add_watch(changes_.get(), folder.c_str(), mask) < 0) {
+            changes_.reset();
+            return false;
+        }
     }
+    target_ = target;
     return true;
 }
 
@@ -47,7 +59,7 @@ bool WatchedFile::Unchanged() {
     return unchanged;
 }
 
-bool WatchedFile::Read(const std::string& path, std::string& text) {
+ReadStatus WatchedFile::Read(const std::string& path, std::string& text) {
     std::lock_guard<std::mutex> g(m_);
     if (path != path_) {
         changes_.reset();
@@ -56,27 +68,32 @@ bool WatchedFile::Read(const std::string& path, std::string& text) {
     }
     if (changes_.ok() && valid_ && Unchanged()) {
         text = text_;
-        return true;
+        return ReadStatus::Ok;
     }
     if (changes_.ok()) Unchanged();  // what is queued now is covered by the read below
     valid_ = false;
-    if (!ReadWhole(path, text)) return false;
-    if (!changes_.ok()) {
+    ReadStatus status = ReadWhole(path, text, limit_);
+    if (status != ReadStatus::Ok) return status;
+    // A link may have been pointed elsewhere since the watch was set up.
+    const std::string target = ResolvedPath(path);
+    if (!changes_.ok() || target != target_) {
         // The file is there: watch its folder, then read again, so that a
         // change between the two reads is not missed. A missing file (and
         // folder) costs no watch at all.
-        if (!Watch(path)) return true;
-        if (!ReadWhole(path, text)) return false;
+        if (target.empty() || !Watch(path, target)) return ReadStatus::Ok;
+        status = ReadWhole(path, text, limit_);
+        if (status != ReadStatus::Ok) return status;
     }
     text_ = text;
     valid_ = true;
-    return true;
+    return ReadStatus::Ok;
 }
 
 void WatchedFile::AfterForkInChild() {
     changes_.reset();
     valid_ = false;
     path_.clear();
+    target_.clear();
     m_.unlock();
 }
 

@@ -20,15 +20,22 @@ protected:
     // writes have landed (they would otherwise still overlay the new file).
     void CreateKey(const std::string& content = std::string()) {
         FlushConfig();
-        ASSERT_TRUE(CreateConfigKey());
+        ASSERT_TRUE(PrepareConfigKey());
         std::ofstream(platform::SettingsFilePath(), std::ios::trunc) << content;
     }
     std::string FileText() const {
         FlushConfig();
-        std::ifstream in(platform::SettingsFilePath());
+        return TextOf(platform::SettingsFilePath());
+    }
+
+public:
+    static std::string TextOf(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
     }
+
+protected:
     testsupport::TempDir dir_;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstdlib>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -103,6 +104,45 @@ TEST_F(Windows, ColourOptionStoresReportsAndTints) {
         5000));
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
+}
+
+// A first start from a menu, never installed: the colour and the strength
+// chosen in the window are what the next start shows, and the install is
+// reported once.
+TEST_F(Windows, ChoicesOfAFirstStartAreShownAtTheNextStart) {
+    auto p = StartWithStats();
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    Click(kPageX + 247 + 21, kPageY + 226 + 21);  // opt_yanse3, green
+    // The thumb of value 0 dragged to about 60 on the 388-pixel track.
+    const int trackX = kPageX + 66 + 10, trackY = kPageY + 134 + 9;
+    Drag(trackX, trackY, trackX + (388 - 20) * 60 / 100, trackY);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_filter_free"); }, 5000));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Settings().find("FirstRun=dword:0") != std::string::npos; }, 5000))
+        << Settings();
+    p->Signal(SIGTERM);
+    ASSERT_EQ(p->Wait(5000), 0) << p->Output();
+    const std::string stored = Settings();
+    ASSERT_NE(stored.find("hycolor=dword:3\n"), std::string::npos) << stored;
+    const size_t at = stored.find("pos=dword:");
+    ASSERT_NE(at, std::string::npos) << stored;
+    const int strength = std::atoi(stored.c_str() + at + 10);
+    EXPECT_GE(strength, 55);
+    EXPECT_LE(strength, 65);
+
+    auto again = StartWithStats();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            testsupport::CrtcGamma g;
+            return testsupport::ReadCrtcGamma(x_.Name(), g) && g.red.size() == 256 &&
+                   g.red[255] == Colour3Red255(strength) && g.green[255] == 65535;
+        },
+        5000))
+        << again->Output();
+    again->Signal(SIGTERM);
+    EXPECT_EQ(again->Wait(5000), 0);
+    size_t installs = 0;
+    for (const auto& r : stats_.Requests()) installs += r.target.rfind("/statistics/newInstall.do", 0) == 0;
+    EXPECT_EQ(installs, 1u);
 }
 
 TEST_F(Windows, SliderDraggedToZeroPausesAndReportsOnRelease) {

@@ -18,7 +18,7 @@ void Put(const std::string& path, const std::string& text) { std::ofstream(path,
 
 std::string ReadOf(platform::WatchedFile& f, const std::string& path) {
     std::string text;
-    return f.Read(path, text) ? text : "<unreadable>";
+    return f.Read(path, text) == platform::ReadStatus::Ok ? text : "<unreadable>";
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ TEST(WatchedFile, EveryKindOfChangeIsSeenAtTheNextRead) {
         const std::string dir = home.Path() + "/tavolen", file = dir + "/config";
         mkdir(dir.c_str(), 0700);
         Put(file, "pos=1");
-        platform::WatchedFile f;
+        platform::WatchedFile f(1 << 20);
         ASSERT_EQ(ReadOf(f, file), "pos=1") << c.what;
         ASSERT_EQ(ReadOf(f, file), "pos=1") << c.what;
         c.change(dir, file);
@@ -66,7 +66,7 @@ TEST(WatchedFile, EveryKindOfChangeIsSeenAtTheNextRead) {
 TEST(WatchedFile, AFileThatAppearsLaterIsFollowed) {
     testsupport::TempDir home;
     const std::string dir = home.Path() + "/tavolen", file = dir + "/config";
-    platform::WatchedFile f;
+    platform::WatchedFile f(1 << 20);
     EXPECT_EQ(ReadOf(f, file), "<unreadable>");  // no folder yet
     mkdir(dir.c_str(), 0700);
     EXPECT_EQ(ReadOf(f, file), "<unreadable>");
@@ -86,7 +86,7 @@ TEST(WatchedFile, AnUnchangedFileIsNotReadAgain) {
     // in the watched one: what the next read returns shows whether it went
     // to the disk.
     ASSERT_EQ(link((a + "/config").c_str(), (b + "/config").c_str()), 0);
-    platform::WatchedFile f;
+    platform::WatchedFile f(1 << 20);
     ASSERT_EQ(ReadOf(f, a + "/config"), "pos=1");
     Put(b + "/config", "pos=9");
     EXPECT_EQ(ReadOf(f, a + "/config"), "pos=1");
@@ -98,7 +98,7 @@ TEST(WatchedFile, AForkedChildLeavesTheParentsNoticesAlone) {
     testsupport::TempDir home;
     const std::string file = home.Path() + "/config";
     Put(file, "pos=1");
-    platform::WatchedFile f;
+    platform::WatchedFile f(1 << 20);
     ASSERT_EQ(ReadOf(f, file), "pos=1");
     Put(file, "pos=2");
     f.BeforeFork();
@@ -106,11 +106,34 @@ TEST(WatchedFile, AForkedChildLeavesTheParentsNoticesAlone) {
     if (child == 0) {
         f.AfterForkInChild();
         std::string text;
-        _exit(f.Read(file, text) && text == "pos=2" ? 0 : 1);
+        _exit(f.Read(file, text) == platform::ReadStatus::Ok && text == "pos=2" ? 0 : 1);
     }
     f.AfterForkInParent();
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadOf(f, file), "pos=2");
+}
+
+// A settings file kept as a link into another folder (a dotfiles
+// repository) changes there: rewritten by rename beside the target, or the
+// link pointed at another file.
+TEST(WatchedFile, ChangesBehindALinkAreSeen) {
+    testsupport::TempDir home;
+    const std::string dir = home.Path() + "/tavolen", repo = home.Path() + "/repo", link = dir + "/config";
+    mkdir(dir.c_str(), 0700);
+    mkdir(repo.c_str(), 0700);
+    Put(repo + "/a", "pos=1");
+    Put(repo + "/b", "pos=7");
+    ASSERT_EQ(symlink("../repo/a", link.c_str()), 0);
+    platform::WatchedFile f(1 << 20);
+    ASSERT_EQ(ReadOf(f, link), "pos=1");
+    Put(repo + "/a.new", "pos=2");
+    std::rename((repo + "/a.new").c_str(), (repo + "/a").c_str());
+    EXPECT_EQ(ReadOf(f, link), "pos=2");
+    unlink(link.c_str());
+    ASSERT_EQ(symlink((repo + "/b").c_str(), link.c_str()), 0);
+    EXPECT_EQ(ReadOf(f, link), "pos=7");
+    Put(repo + "/b", "pos=8");
+    EXPECT_EQ(ReadOf(f, link), "pos=8");
 }
