@@ -35,6 +35,8 @@ public:
     virtual void StopGif(UiWindow w, const char* control) = 0;
     virtual void PlayGif(UiWindow w, const char* control) = 0;
     virtual void SetGifImage(UiWindow w, const char* control, const std::string& image) = 0;
+    // The notification-area icon's tooltip: the state of protection.
+    virtual void SetTrayToolTip(const std::string& text) = 0;
 };
 
 // The surface the windows registered (null until they exist).

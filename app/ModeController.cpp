@@ -60,6 +60,7 @@ void PostSettingsLook(SettingsLook look) {
         s.SetText(UiWindow::Settings, "txt_mode", look.text);
         s.SetNormalImage(UiWindow::Settings, "btn_mode", look.buttonImage);
         s.SetText(UiWindow::Settings, "btn_mode", look.buttonText);
+        s.SetTrayToolTip(look.buttonText.empty() ? std::string(look.text) : look.text + (" " + look.buttonText));
     });
 }
 

@@ -431,7 +431,11 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     trayCallbacks.menuCommand = [this](int id) {
         if (id == kExitCommand) ExitSequence();
     };
+    trayCallbacks.showToolTip = [this](const std::string& text, int x, int y) {
+        tooltip_->Show(UiLib::CUiString::FromUtf8(text), x, y);
+    };
     tray_->Add(std::move(trayCallbacks));
+    surface_->SetTrayToolTipSink([this](const std::string& text) { tray_->SetToolTip(text); });
     RestoreToggles();
 
     BuildColourTables(TableHalf::ColourTables);

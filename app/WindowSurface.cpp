@@ -101,6 +101,10 @@ void WindowSurface::PlayGif(UiWindow w, const char* control) {
     if (auto* g = FindAs<UiLib::CGifAnimUI>(w, control, u"GifAnim")) g->PlayGif();
 }
 
+void WindowSurface::SetTrayToolTip(const std::string& text) {
+    if (trayToolTip_) trayToolTip_(text);
+}
+
 void WindowSurface::SetGifImage(UiWindow w, const char* control, const std::string& image) {
     if (auto* g = FindAs<UiLib::CGifAnimUI>(w, control, u"GifAnim")) g->SetGifImage(U(image.c_str()).GetData());
 }

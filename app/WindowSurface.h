@@ -30,12 +30,16 @@ public:
     void StopGif(UiWindow w, const char* control) override;
     void PlayGif(UiWindow w, const char* control) override;
     void SetGifImage(UiWindow w, const char* control, const std::string& image) override;
+    void SetTrayToolTip(const std::string& text) override;
+    // Where the tray tooltip goes (the icon exists after the windows).
+    void SetTrayToolTipSink(std::function<void(const std::string&)> sink) { trayToolTip_ = std::move(sink); }
 
 private:
     UiLib::CControlUI* Find(UiWindow w, const char* control) const;
     template <class T>
     T* FindAs(UiWindow w, const char* control, const char16_t* iface) const;
 
+    std::function<void(const std::string&)> trayToolTip_;
     UiLib::WindowImplBase* tool_ = nullptr;
     UiLib::WindowImplBase* settings_ = nullptr;
 };

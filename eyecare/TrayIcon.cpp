@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kTrayIconId = 103;
 constexpr int kMenuId = 104;
+constexpr uint32_t kToolTipDelayMs = 500;
 
 }  // namespace
 
@@ -55,8 +56,67 @@ struct TrayIcon::Impl {
     std::unique_ptr<platform::StatusNotifier> sni;
     std::unique_ptr<platform::XEmbedTray> xembed;
     Kind kind = Kind::None;
+    Callbacks callbacks;
+    std::vector<platform::TrayIconImage> icons;
+    std::string toolTip;
+    platform::EventLoop::TimerId tipTimer = 0;
+    // Tasks posted from the bus thread run only while the icon exists.
+    std::shared_ptr<Impl*> self = std::make_shared<Impl*>(this);
 
     Impl(platform::EventLoop& l, std::string d) : loop(l), displayName(std::move(d)) {}
+
+    void StartXEmbed() {
+        if (xembed) return;
+        xembed = std::make_unique<platform::XEmbedTray>(displayName);
+        if (!xembed->Ok()) {
+            xembed.reset();
+            kind = Kind::None;
+            return;
+        }
+        platform::XEmbedTray* tray = xembed.get();
+        loop.WatchFd(tray->EventFd(), [tray] { tray->ProcessEvents(); });
+        // Docked now or later, when a tray appears: the icon is there either way.
+        tray->Start(icons, {callbacks.leftClick, callbacks.showMenu, [this](bool over, int x, int y) { Hover(over, x, y); }});
+        kind = Kind::XEmbed;
+    }
+
+    // The XEmbed tray has no tooltips of its own: the program shows one
+    // after the pointer rests on the icon for a moment.
+    void Hover(bool over, int x, int y) {
+        if (tipTimer) loop.KillTimer(tipTimer);
+        tipTimer = 0;
+        if (!callbacks.showToolTip) return;
+        if (!over) {
+            callbacks.showToolTip({}, 0, 0);
+            return;
+        }
+        tipTimer = loop.AddTimer(kToolTipDelayMs, [this, x, y] {
+            tipTimer = 0;
+            callbacks.showToolTip(ToolTipLine(), x, y);
+        }, false);
+    }
+
+    std::string ToolTipLine() const { return toolTip.empty() ? "Tavolen" : "Tavolen：" + toolTip; }
+
+    void StopXEmbed() {
+        Hover(false, 0, 0);
+        if (!xembed) return;
+        loop.UnwatchFd(xembed->EventFd());
+        xembed->Stop();
+        xembed.reset();
+    }
+
+    // A watcher took the item (the XEmbed icon goes, or never comes), or the
+    // one that had it went away (the XEmbed tray shows the icon meanwhile).
+    void WatcherChanged(bool registered) {
+        if (!sni) return;
+        if (registered) {
+            StopXEmbed();
+            kind = Kind::StatusNotifier;
+        } else if (kind != Kind::XEmbed) {
+            StartXEmbed();
+        }
+    }
 };
 
 TrayIcon::TrayIcon(platform::EventLoop& loop, const std::string& displayName)
@@ -67,38 +127,36 @@ TrayIcon::~TrayIcon() { Remove(); }
 TrayIcon::Kind TrayIcon::Add(Callbacks callbacks) {
     Impl& d = *impl_;
     if (d.kind != Kind::None) return d.kind;
-    std::vector<platform::TrayIconImage> icons = LoadTrayIconImages();
+    d.callbacks = std::move(callbacks);
+    d.icons = LoadTrayIconImages();
     std::vector<platform::TrayMenuItem> menu = LoadTrayMenu();
     platform::EventLoop* loop = &d.loop;
+    const Callbacks& cb = d.callbacks;
 
     // The bus thread hands every callback over to the UI thread.
     d.sni = std::make_unique<platform::StatusNotifier>();
     platform::StatusNotifier::Callbacks sc;
-    sc.activate = [loop, cb = callbacks.leftClick] {
+    sc.activate = [loop, cb = cb.leftClick] {
         if (cb) loop->Post(cb);
     };
-    sc.contextMenu = [loop, cb = callbacks.showMenu](int x, int y) {
+    sc.contextMenu = [loop, cb = cb.showMenu](int x, int y) {
         if (cb) loop->Post([cb, x, y] { cb(x, y); });
     };
-    sc.menuItem = [loop, cb = callbacks.menuCommand](int id) {
+    sc.menuItem = [loop, cb = cb.menuCommand](int id) {
         if (cb) loop->Post([cb, id] { cb(id); });
     };
-    if (d.sni->Start("Tavolen", icons, menu, std::move(sc))) {
+    sc.registered = [loop, alive = std::weak_ptr<Impl*>(d.self)](bool registered) {
+        loop->Post([alive, registered] {
+            if (auto impl = alive.lock()) (*impl)->WatcherChanged(registered);
+        });
+    };
+    const bool taken = d.sni->Start("Tavolen", d.icons, menu, std::move(sc));
+    if (!d.sni->Running()) d.sni.reset();
+    if (d.sni) d.sni->SetToolTip(d.toolTip);
+    if (taken)
         d.kind = Kind::StatusNotifier;
-        return d.kind;
-    }
-    d.sni.reset();
-
-    d.xembed = std::make_unique<platform::XEmbedTray>(d.displayName);
-    if (!d.xembed->Ok()) {
-        d.xembed.reset();
-        return d.kind;
-    }
-    platform::XEmbedTray* tray = d.xembed.get();
-    d.loop.WatchFd(tray->EventFd(), [tray] { tray->ProcessEvents(); });
-    // Docked now or later, when a tray appears: the icon is there either way.
-    tray->Start(std::move(icons), {callbacks.leftClick, callbacks.showMenu});
-    d.kind = Kind::XEmbed;
+    else
+        d.StartXEmbed();
     return d.kind;
 }
 
@@ -108,12 +166,14 @@ void TrayIcon::Remove() {
         d.sni->Stop();
         d.sni.reset();
     }
-    if (d.xembed) {
-        d.loop.UnwatchFd(d.xembed->EventFd());
-        d.xembed->Stop();
-        d.xembed.reset();
-    }
+    d.StopXEmbed();
     d.kind = Kind::None;
 }
 
 TrayIcon::Kind TrayIcon::Current() const { return impl_->kind; }
+
+void TrayIcon::SetToolTip(const std::string& text) {
+    Impl& d = *impl_;
+    d.toolTip = text;
+    if (d.sni) d.sni->SetToolTip(text);
+}

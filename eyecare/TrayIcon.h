@@ -4,7 +4,9 @@
 // system tray. A left click (or activation) and the menu's exit command come
 // back as callbacks on the UI thread; the XEmbed tray and panels that ask the
 // item for its menu get the right-click position instead, where the program
-// shows its own popup menu.
+// shows its own popup menu. The icon follows the desktop: it moves to a
+// StatusNotifierWatcher that appears later, registers again when a panel
+// restarts, and sits in the XEmbed tray while no watcher has it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +32,9 @@ public:
         std::function<void()> leftClick;
         std::function<void(int x, int y)> showMenu;
         std::function<void(int id)> menuCommand;
+        // Shows the tooltip at this screen position; an empty text hides it.
+        // Only where the tray host draws none (the XEmbed tray).
+        std::function<void(const std::string& text, int x, int y)> showToolTip;
     };
 
     TrayIcon(platform::EventLoop& loop, const std::string& displayName);
@@ -42,6 +47,9 @@ public:
     // Removes it (exit sequence).
     void Remove();
     Kind Current() const;
+    // What the icon's tooltip says below the program's name: the state of
+    // protection.
+    void SetToolTip(const std::string& text);
 
 private:
     struct Impl;

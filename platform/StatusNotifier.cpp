@@ -2,6 +2,7 @@
 
 #include "platform/BusConnection.h"
 
+#include <atomic>
 #include <future>
 #include <gio/gio.h>
 #include <mutex>
@@ -29,7 +30,8 @@ const char* kItemXml =
     "<arg name='y' type='i' direction='in'/></method>"
     "<method name='Scroll'><arg name='delta' type='i' direction='in'/>"
     "<arg name='orientation' type='s' direction='in'/></method>"
-    "<signal name='NewIcon'/><signal name='NewTitle'/><signal name='NewStatus'><arg type='s'/></signal>"
+    "<signal name='NewIcon'/><signal name='NewTitle'/><signal name='NewToolTip'/>"
+    "<signal name='NewStatus'><arg type='s'/></signal>"
     "</interface></node>";
 
 const char* kMenuXml =
@@ -55,6 +57,7 @@ const char* kMenuXml =
 
 constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kMenuPath = "/MenuBar";
+constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 
 GVariant* IconPixmaps(const std::vector<TrayIconImage>& icons) {
     GVariantBuilder b;
@@ -88,9 +91,14 @@ struct StatusNotifier::Impl {
     GMainContext* ctx = nullptr;
     GMainLoop* loop = nullptr;
     GDBusConnection* conn = nullptr;
-    guint itemReg = 0, menuReg = 0;
+    guint itemReg = 0, menuReg = 0, watcherWatch = 0;
     std::thread thread;
     bool running = false;
+    std::atomic<bool> registered{false};
+    // The watcher (its unique bus name) that has the item; bus thread only.
+    std::string registeredWith;
+    std::mutex tipLock;
+    std::string toolTip;
 
     GVariant* MenuItemLayout(const TrayMenuItem& item) {
         GVariantBuilder props;
@@ -145,7 +153,8 @@ struct StatusNotifier::Impl {
         if (n == "ToolTip") {
             GVariantBuilder empty;
             g_variant_builder_init(&empty, G_VARIANT_TYPE("a(iiay)"));
-            return g_variant_new("(sa(iiay)ss)", "", &empty, self->title.c_str(), "");
+            std::lock_guard<std::mutex> g(self->tipLock);
+            return g_variant_new("(sa(iiay)ss)", "", &empty, self->title.c_str(), self->toolTip.c_str());
         }
         if (n == "ItemIsMenu") return g_variant_new_boolean(FALSE);
         if (n == "Menu") return g_variant_new_object_path(kMenuPath);
@@ -179,8 +188,22 @@ struct StatusNotifier::Impl {
             }
             g_dbus_method_invocation_return_value(inv, g_variant_new("(a(ia{sv}))", &out));
         } else if (m == "EventGroup") {
+            // Panels such as xfce4-panel send their clicks as a group.
             GVariantBuilder errors;
             g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+            GVariantIter* events = nullptr;
+            g_variant_get(params, "(a(isvu))", &events);
+            gint id = 0;
+            const gchar* event = nullptr;
+            GVariant* data = nullptr;
+            guint32 time = 0;
+            while (g_variant_iter_loop(events, "(i&svu)", &id, &event, &data, &time)) {
+                if (!self->HasItem(id))
+                    g_variant_builder_add(&errors, "i", id);
+                else if (std::string(event) == "clicked" && self->callbacks.menuItem)
+                    self->callbacks.menuItem(id);
+            }
+            g_variant_iter_free(events);
             g_dbus_method_invocation_return_value(inv, g_variant_new("(ai)", &errors));
         } else if (m == "AboutToShowGroup") {
             GVariantBuilder a, b;
@@ -190,6 +213,12 @@ struct StatusNotifier::Impl {
         } else {
             g_dbus_method_invocation_return_error(inv, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no such method");
         }
+    }
+
+    bool HasItem(int id) const {
+        for (const TrayMenuItem& item : menu)
+            if (item.id == id) return true;
+        return false;
     }
 
     static GVariant* MenuProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
@@ -202,12 +231,13 @@ struct StatusNotifier::Impl {
         return nullptr;
     }
 
-    // Runs on the bus thread: connect, export, register with the watcher.
-    bool Setup(int timeoutMs) {
+    // Runs on the bus thread: connect and export the item; false when there
+    // is no bus to export it on.
+    bool Export(int timeoutMs) {
         conn = OpenBus(G_BUS_TYPE_SESSION, address);
         if (!conn) return false;
 
-        static int counter = 0;
+        static std::atomic<int> counter{0};
         busName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
         GVariant* r = g_dbus_connection_call_sync(conn, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                   "org.freedesktop.DBus", "RequestName",
@@ -227,18 +257,65 @@ struct StatusNotifier::Impl {
                                                     nullptr, nullptr);
         g_dbus_node_info_unref(itemInfo);
         g_dbus_node_info_unref(menuInfo);
-        if (!itemReg || !menuReg) return false;
+        return itemReg && menuReg;
+    }
 
-        r = g_dbus_connection_call_sync(conn, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                                        "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem",
-                                        g_variant_new("(s)", busName.c_str()), nullptr,
-                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, nullptr);
+    // The watcher's owner right now, empty when there is none.
+    std::string WatcherOwner(int timeoutMs) {
+        GVariant* r = g_dbus_connection_call_sync(conn, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "GetNameOwner",
+                                                  g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(s)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, nullptr);
+        if (!r) return {};
+        const gchar* owner = nullptr;
+        g_variant_get(r, "(&s)", &owner);
+        std::string o = owner ? owner : "";
+        g_variant_unref(r);
+        return o;
+    }
+
+    bool RegisterWith(const std::string& owner, int timeoutMs) {
+        GVariant* r = g_dbus_connection_call_sync(conn, owner.c_str(), "/StatusNotifierWatcher", kWatcherName,
+                                                  "RegisterStatusNotifierItem", g_variant_new("(s)", busName.c_str()),
+                                                  nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr,
+                                                  nullptr);
         if (!r) return false;
         g_variant_unref(r);
         return true;
     }
 
+    void SetRegistered(bool now, const std::string& owner) {
+        registeredWith = now ? owner : std::string();
+        if (registered.exchange(now) != now && callbacks.registered) callbacks.registered(now);
+    }
+
+    // A watcher that appears (a panel started or restarted) gets the item
+    // again; one that goes away takes the icon with it.
+    static void WatcherAppeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer data) {
+        Impl* self = static_cast<Impl*>(data);
+        if (self->registered && self->registeredWith == owner) return;
+        self->SetRegistered(self->RegisterWith(owner, 2000), owner);
+    }
+
+    static void WatcherVanished(GDBusConnection*, const gchar*, gpointer data) {
+        static_cast<Impl*>(data)->SetRegistered(false, {});
+    }
+
+    // Runs on the bus thread before its loop: registers with the watcher
+    // there is now, then follows the watcher's name.
+    void RegisterAndWatch(int timeoutMs) {
+        const std::string owner = WatcherOwner(timeoutMs);
+        if (!owner.empty() && RegisterWith(owner, timeoutMs)) {
+            registeredWith = owner;
+            registered = true;
+        }
+        watcherWatch = g_bus_watch_name_on_connection(conn, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                      WatcherAppeared, WatcherVanished, this, nullptr);
+    }
+
     void Teardown() {
+        if (watcherWatch) g_bus_unwatch_name(watcherWatch);
+        watcherWatch = 0;
         if (conn) {
             if (itemReg) g_dbus_connection_unregister_object(conn, itemReg);
             if (menuReg) g_dbus_connection_unregister_object(conn, menuReg);
@@ -271,8 +348,8 @@ bool StatusNotifier::Start(const std::string& title, std::vector<TrayIconImage> 
     std::future<bool> result = ready.get_future();
     d.thread = std::thread([&d, &ready, timeoutMs] {
         g_main_context_push_thread_default(d.ctx);
-        const bool ok = d.Setup(timeoutMs);
-        if (!ok) d.Teardown();
+        const bool ok = d.Export(timeoutMs);
+        if (ok) d.RegisterAndWatch(timeoutMs);
         ready.set_value(ok);
         if (ok) g_main_loop_run(d.loop);
         d.Teardown();
@@ -286,7 +363,7 @@ bool StatusNotifier::Start(const std::string& title, std::vector<TrayIconImage> 
         d.loop = nullptr;
         d.ctx = nullptr;
     }
-    return d.running;
+    return d.running && d.registered;
 }
 
 void StatusNotifier::Stop() {
@@ -310,6 +387,20 @@ void StatusNotifier::Stop() {
 }
 
 bool StatusNotifier::Running() const { return impl_->running; }
+
+bool StatusNotifier::Registered() const { return impl_->running && impl_->registered; }
+
+void StatusNotifier::SetToolTip(const std::string& text) {
+    Impl& d = *impl_;
+    {
+        std::lock_guard<std::mutex> g(d.tipLock);
+        if (d.toolTip == text) return;
+        d.toolTip = text;
+    }
+    if (d.running && d.conn)
+        g_dbus_connection_emit_signal(d.conn, nullptr, kItemPath, "org.kde.StatusNotifierItem", "NewToolTip", nullptr,
+                                      nullptr);
+}
 
 std::string StatusNotifier::BusName() const { return impl_->busName; }
 

@@ -30,6 +30,10 @@ public:
         std::function<void()> activate;         // left click / activation
         std::function<void(int x, int y)> contextMenu;  // hosts that ask the item to show its menu
         std::function<void(int id)> menuItem;   // a menu item was chosen
+        // A StatusNotifierWatcher took the item (true), or the one that had
+        // it went away (false): a panel restarting, or a watcher starting
+        // after us. The program shows its icon another way meanwhile.
+        std::function<void(bool registered)> registered;
     };
 
     // Empty address: the session bus of the environment.
@@ -38,16 +42,22 @@ public:
     StatusNotifier(const StatusNotifier&) = delete;
     StatusNotifier& operator=(const StatusNotifier&) = delete;
 
-    // Exports the item and registers it with the StatusNotifierWatcher.
-    // False (and nothing left behind) when no watcher answers within the
-    // timeout: the caller then falls back to the XEmbed tray.
+    // Exports the item on the bus and registers it with the
+    // StatusNotifierWatcher; true when a watcher took it within the timeout.
+    // Without a watcher the item stays exported (Running) and registers as
+    // soon as one appears, reporting through `registered`. False and nothing
+    // left behind (not Running) when there is no bus at all.
     bool Start(const std::string& title, std::vector<TrayIconImage> icons, std::vector<TrayMenuItem> menu,
                Callbacks callbacks, int timeoutMs = 2000);
     // Takes the item off the bus (the icon disappears).
     void Stop();
     bool Running() const;
+    // Whether a watcher has the item now.
+    bool Registered() const;
     // The item's bus name, e.g. "org.kde.StatusNotifierItem-1234-1".
     std::string BusName() const;
+    // The tooltip's second line (the title is the first); hosts are told.
+    void SetToolTip(const std::string& text);
 
 private:
     struct Impl;

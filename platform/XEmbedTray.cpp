@@ -15,13 +15,14 @@ namespace {
 
 constexpr long kSystemTrayRequestDock = 0;
 constexpr int kDefaultSize = 22;
+constexpr int kMinimumSize = 16;
 
 }  // namespace
 
 struct XEmbedTray::Impl {
     Display* dpy = nullptr;
     Window root = 0;
-    Atom selection = 0, opcode = 0, manager = 0, trayVisual = 0, xembedInfo = 0;
+    Atom selection = 0, opcode = 0, manager = 0, trayVisual = 0, xembedInfo = 0, trayIconSize = 0;
     Window icon = 0;
     Window trayOwner = 0;
     Visual* visual = nullptr;
@@ -31,7 +32,7 @@ struct XEmbedTray::Impl {
     bool started = false;
     std::vector<TrayIconImage> icons;
     Callbacks callbacks;
-    int size = kDefaultSize;
+    int size = kDefaultSize;  // the square the icon window asks the tray for
 
     // The picture closest in size to the window, scaled by nearest neighbour.
     std::vector<uint32_t> Pixels(int w, int h) const {
@@ -116,10 +117,51 @@ struct XEmbedTray::Impl {
         if (data) XFree(data);
     }
 
+    // Trays built on GTK sockets size an icon from its normal hints alone:
+    // without them it gets 1 pixel. The hints ask for a square of `size`.
+    void AskForSize() {
+        XSizeHints* hints = XAllocSizeHints();
+        if (!hints) return;
+        hints->flags = PMinSize | PBaseSize;
+        hints->min_width = hints->min_height = size;
+        hints->base_width = hints->base_height = size;
+        XSetWMNormalHints(dpy, icon, hints);
+        XFree(hints);
+    }
+
+    // The icon size a tray announces (_NET_SYSTEM_TRAY_ICON_SIZE), else ours.
+    int AnnouncedSize() const {
+        Atom type;
+        int format;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        int announced = kDefaultSize;
+        if (trayOwner && XGetWindowProperty(dpy, trayOwner, trayIconSize, 0, 1, False, XA_CARDINAL, &type, &format,
+                                            &n, &after, &data) == Success && data && n == 1) {
+            const long s = reinterpret_cast<long*>(data)[0];
+            if (s >= kMinimumSize && s <= 512) announced = static_cast<int>(s);
+        }
+        if (data) XFree(data);
+        return announced;
+    }
+
+    // The tray gave the icon its place: a panel taller or lower than asked
+    // makes the icon follow its height, so that it stays a square.
+    void Resized(int width, int height) {
+        (void)width;
+        const int side = std::max(height, kMinimumSize);
+        if (side != size) {
+            size = side;
+            AskForSize();
+        }
+        Paint();
+    }
+
     void CreateIcon() {
         XSetWindowAttributes a {};
         unsigned long mask = CWEventMask | CWBorderPixel | CWBackPixel;
-        a.event_mask = ExposureMask | ButtonReleaseMask | ButtonPressMask | StructureNotifyMask;
+        a.event_mask = ExposureMask | ButtonReleaseMask | ButtonPressMask | StructureNotifyMask | EnterWindowMask |
+                       LeaveWindowMask;
         a.border_pixel = 0;
         a.background_pixel = 0;
         if (colormap) {
@@ -132,6 +174,7 @@ struct XEmbedTray::Impl {
         long info[2] = {0, 1};
         XChangeProperty(dpy, icon, xembedInfo, xembedInfo, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(info), 2);
+        AskForSize();
         XStoreName(dpy, icon, "Tavolen");
         XClassHint hint {const_cast<char*>("tavolen"), const_cast<char*>("Tavolen")};
         XSetClassHint(dpy, icon, &hint);
@@ -142,6 +185,7 @@ struct XEmbedTray::Impl {
         if (!trayOwner) return;
         if (!icon) {
             ChooseVisual();
+            size = AnnouncedSize();
             CreateIcon();
         }
         XSelectInput(dpy, trayOwner, StructureNotifyMask);
@@ -166,6 +210,7 @@ XEmbedTray::XEmbedTray(const std::string& displayName) : impl_(std::make_unique<
     d.manager = XInternAtom(d.dpy, "MANAGER", False);
     d.trayVisual = XInternAtom(d.dpy, "_NET_SYSTEM_TRAY_VISUAL", False);
     d.xembedInfo = XInternAtom(d.dpy, "_XEMBED_INFO", False);
+    d.trayIconSize = XInternAtom(d.dpy, "_NET_SYSTEM_TRAY_ICON_SIZE", False);
     // A tray that starts later announces itself on the root window.
     XSelectInput(d.dpy, d.root, StructureNotifyMask);
 }
@@ -215,7 +260,15 @@ void XEmbedTray::ProcessEvents() {
                 if (ev.xexpose.window == d.icon && ev.xexpose.count == 0) d.Paint();
                 break;
             case ConfigureNotify:
-                if (ev.xconfigure.window == d.icon) d.Paint();
+                if (ev.xconfigure.window == d.icon) d.Resized(ev.xconfigure.width, ev.xconfigure.height);
+                break;
+            case EnterNotify:
+            case LeaveNotify:
+                if (ev.xcrossing.window == d.icon && d.callbacks.hover)
+                    d.callbacks.hover(ev.type == EnterNotify, ev.xcrossing.x_root, ev.xcrossing.y_root);
+                break;
+            case ButtonPress:
+                if (ev.xbutton.window == d.icon && d.callbacks.hover) d.callbacks.hover(false, 0, 0);
                 break;
             case ButtonRelease:
                 if (ev.xbutton.window != d.icon) break;

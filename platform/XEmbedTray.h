@@ -17,6 +17,9 @@ public:
     struct Callbacks {
         std::function<void()> leftClick;                // left button released on the icon
         std::function<void(int x, int y)> rightClick;   // right button released: screen position
+        // The pointer came onto the icon (true, at this screen position) or
+        // left it, or a button was pressed on it (false).
+        std::function<void(bool over, int x, int y)> hover;
     };
 
     explicit XEmbedTray(const std::string& displayName = std::string());

@@ -39,6 +39,7 @@ public:
     void StopGif(UiWindow w, const char* c) override { Add(w, c, "gif stop"); }
     void PlayGif(UiWindow w, const char* c) override { Add(w, c, "gif play"); }
     void SetGifImage(UiWindow w, const char* c, const std::string& i) override { Add(w, c, "gif " + i); }
+    void SetTrayToolTip(const std::string& text) override { Add(UiWindow::Settings, "tray", "tooltip " + text); }
 
     std::vector<std::string> Ops() {
         std::lock_guard<std::mutex> g(lock_);

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -70,7 +72,7 @@ TEST(StatusNotifier, RegistersShowsItsIconAndMenuAndReportsClicks) {
     std::atomic<int> chosen{0};
     platform::StatusNotifier tray(bus.Address());
     ASSERT_TRUE(tray.Start("Tavolen", {Icon(16), Icon(22)}, {{40001, "退出"}},
-                           {[&] { ++activations; }, nullptr, [&](int id) { chosen = id; }}));
+                           {[&] { ++activations; }, nullptr, [&](int id) { chosen = id; }, nullptr}));
     {
         std::lock_guard<std::mutex> g(lock);
         ASSERT_EQ(registered, std::vector<std::string>{tray.BusName()});
@@ -127,6 +129,34 @@ TEST(StatusNotifier, RegistersShowsItsIconAndMenuAndReportsClicks) {
     g_variant_unref(r);
     EXPECT_EQ(chosen.load(), 40001);
 
+    // Panels such as xfce4-panel send clicks as a group; ids that are no item come back as errors.
+    chosen = 0;
+    GVariantBuilder events;
+    g_variant_builder_init(&events, G_VARIANT_TYPE("a(isvu)"));
+    g_variant_builder_add(&events, "(isvu)", 40001, "clicked", g_variant_new_int32(0), 0u);
+    g_variant_builder_add(&events, "(isvu)", 999, "clicked", g_variant_new_int32(0), 0u);
+    r = Call(panel, item, "/MenuBar", "com.canonical.dbusmenu", "EventGroup", g_variant_new("(a(isvu))", &events));
+    ASSERT_NE(r, nullptr);
+    GVariant* errors = g_variant_get_child_value(r, 0);
+    ASSERT_EQ(g_variant_n_children(errors), 1u);
+    gint32 wrong = 0;
+    g_variant_get_child(errors, 0, "i", &wrong);
+    EXPECT_EQ(wrong, 999);
+    g_variant_unref(errors);
+    g_variant_unref(r);
+    EXPECT_EQ(chosen.load(), 40001);
+
+    // The tooltip: the title, then the state the program gives it.
+    tray.SetToolTip("手动护眼中 40%");
+    GVariant* tip = Property(panel, item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ToolTip");
+    ASSERT_NE(tip, nullptr);
+    const gchar* title = nullptr;
+    const gchar* text = nullptr;
+    g_variant_get(tip, "(&sa(iiay)&s&s)", nullptr, nullptr, &title, &text);
+    EXPECT_STREQ(title, "Tavolen");
+    EXPECT_STREQ(text, "手动护眼中 40%");
+    g_variant_unref(tip);
+
     tray.Stop();
     // Gone from the bus once stopped: the panel drops the icon.
     r = Call(panel, item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 0, 0));
@@ -135,10 +165,63 @@ TEST(StatusNotifier, RegistersShowsItsIconAndMenuAndReportsClicks) {
     g_object_unref(panel);
 }
 
-TEST(StatusNotifier, WithoutAWatcherItDoesNotStart) {
-    testsupport::DbusDaemon bus;
-    ASSERT_TRUE(bus.Ok());
-    platform::StatusNotifier tray(bus.Address());
+TEST(StatusNotifier, WithoutABusThereIsNoItem) {
+    platform::StatusNotifier tray("unix:path=/nonexistent/bus");
     EXPECT_FALSE(tray.Start("Tavolen", {Icon(16)}, {{40001, "退出"}}, {}, 500));
     EXPECT_FALSE(tray.Running());
+}
+
+// A panel that starts after the program, or restarts (a new watcher takes
+// the name), gets the item without the program doing anything.
+TEST(StatusNotifier, AWatcherThatComesLaterOrComesBackGetsTheItem) {
+    testsupport::DbusDaemon bus;
+    ASSERT_TRUE(bus.Ok());
+    std::mutex lock;
+    std::vector<std::string> seen;  // items registered, watcher after watcher
+    std::vector<bool> reports;      // what the item said of its registration
+    auto makeWatcher = [&] {
+        return std::make_unique<testsupport::FakeDbusService>(
+            bus.Address(), "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", kWatcherXml,
+            [&](const std::string&, GVariant* params) -> GVariant* {
+                const gchar* name = nullptr;
+                g_variant_get(params, "(&s)", &name);
+                std::lock_guard<std::mutex> g(lock);
+                seen.push_back(name);
+                return nullptr;
+            });
+    };
+    auto reportsSoFar = [&] {
+        std::lock_guard<std::mutex> g(lock);
+        return reports;
+    };
+    auto itemsSeen = [&] {
+        std::lock_guard<std::mutex> g(lock);
+        return seen.size();
+    };
+    platform::StatusNotifier tray(bus.Address());
+    platform::StatusNotifier::Callbacks callbacks;
+    callbacks.registered = [&](bool now) {
+        std::lock_guard<std::mutex> g(lock);
+        reports.push_back(now);
+    };
+    EXPECT_FALSE(tray.Start("Tavolen", {Icon(16)}, {{40001, "退出"}}, callbacks, 500));
+    EXPECT_TRUE(tray.Running());
+    EXPECT_FALSE(tray.Registered());
+
+    auto watcher = makeWatcher();
+    ASSERT_TRUE(watcher->Ok());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return itemsSeen() == 1; }, 5000));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return reportsSoFar() == std::vector<bool>{true}; }, 5000));
+    EXPECT_TRUE(tray.Registered());
+
+    watcher.reset();  // the panel quits
+    EXPECT_TRUE(testsupport::WaitFor([&] { return reportsSoFar() == std::vector<bool>{true, false}; }, 5000));
+    watcher = makeWatcher();  // and comes back
+    ASSERT_TRUE(watcher->Ok());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return itemsSeen() == 2; }, 5000));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return reportsSoFar() == std::vector<bool>{true, false, true}; }, 5000));
+    std::lock_guard<std::mutex> g(lock);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], tray.BusName());
+    EXPECT_EQ(seen[1], tray.BusName());
 }

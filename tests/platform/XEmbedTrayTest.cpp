@@ -46,7 +46,7 @@ TEST(XEmbedTray, DocksDrawsAndReportsClicks) {
     int left = 0, rightX = -1, rightY = -1;
     platform::XEmbedTray tray(x.Name());
     ASSERT_TRUE(tray.Start({Teal(16), Teal(22), Teal(32)},
-                           {[&] { ++left; }, [&](int px, int py) { rightX = px, rightY = py; }}));
+                           {[&] { ++left; }, [&](int px, int py) { rightX = px, rightY = py; }, nullptr}));
     ASSERT_TRUE(PumpUntil(tray, [&] { return host.Icons().size() == 1; }));
     EXPECT_EQ(host.Icons()[0], tray.IconWindow());
 

@@ -15,9 +15,7 @@ bool CrtcGamma::IsIdentity() const {
     return true;
 }
 
-bool ReadCrtcGamma(const std::string& display, CrtcGamma& out, int crtcIndex) {
-    Display* dpy = XOpenDisplay(display.c_str());
-    if (!dpy) return false;
+bool ReadCrtcGamma(Display* dpy, CrtcGamma& out, int crtcIndex) {
     bool ok = false;
     XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy));
     if (res && crtcIndex < res->ncrtc) {
@@ -31,6 +29,13 @@ bool ReadCrtcGamma(const std::string& display, CrtcGamma& out, int crtcIndex) {
         if (g) XRRFreeGamma(g);
     }
     if (res) XRRFreeScreenResources(res);
+    return ok;
+}
+
+bool ReadCrtcGamma(const std::string& display, CrtcGamma& out, int crtcIndex) {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (!dpy) return false;
+    const bool ok = ReadCrtcGamma(dpy, out, crtcIndex);
     XCloseDisplay(dpy);
     return ok;
 }

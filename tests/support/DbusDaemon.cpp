@@ -1,18 +1,20 @@
 #include "tests/support/DbusDaemon.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
 
-DbusDaemon::DbusDaemon() {
+DbusDaemon::DbusDaemon(const std::map<std::string, std::string>& env) {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
         close(fds[0]);
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
         std::string fd = "--print-address=" + std::to_string(fds[1]);
         execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", fd.c_str(),
                "--address=unix:tmpdir=/tmp", static_cast<char*>(nullptr));

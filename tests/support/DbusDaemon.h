@@ -1,6 +1,7 @@
 #pragma once
 // A private D-Bus message bus for one test (dbus-daemon --session on a
 // socket in a temporary folder).
+#include <map>
 #include <string>
 #include <sys/types.h>
 
@@ -8,7 +9,9 @@ namespace testsupport {
 
 class DbusDaemon {
 public:
-    DbusDaemon();
+    // `env`: variables for the bus and the services it starts on demand
+    // (xfconfd, for example, finds its settings through XDG_CONFIG_HOME).
+    explicit DbusDaemon(const std::map<std::string, std::string>& env = {});
     ~DbusDaemon();
     DbusDaemon(const DbusDaemon&) = delete;
     DbusDaemon& operator=(const DbusDaemon&) = delete;
