@@ -83,10 +83,12 @@ std::vector<Crtc> ReadCrtcs(Display* dpy) {
     return crtcs;
 }
 
-// CRTC gamma came with RandR 1.2.
+// CRTC gamma came with RandR 1.2. The core request asks first: libXrandr
+// keeps a record per display that it never frees when the server lacks it.
 bool HasCrtcGamma(Display* dpy, int* eventBase, int* errorBase) {
-    int major = 0, minor = 0;
-    return XRRQueryExtension(dpy, eventBase, errorBase) && XRRQueryVersion(dpy, &major, &minor) &&
+    int opcode = 0, major = 0, minor = 0;
+    return XQueryExtension(dpy, RANDR_NAME, &opcode, eventBase, errorBase) &&
+           XRRQueryExtension(dpy, eventBase, errorBase) && XRRQueryVersion(dpy, &major, &minor) &&
            (major > 1 || (major == 1 && minor >= 2));
 }
 

@@ -138,8 +138,9 @@ WindowSystem::WindowSystem(EventLoop& loop) : loop_(loop) {
     c.hasShm = XShmQueryExtension(dpy) && !std::getenv("TAVOLEN_NO_SHM");
     int shapeEvent = 0, shapeError = 0;
     c.hasShape = XShapeQueryExtension(dpy, &shapeEvent, &shapeError);
-    int randrEvent = 0, randrError = 0;
-    c.hasRandr = XRRQueryExtension(dpy, &randrEvent, &randrError);
+    // Asked with the core request: libXrandr would keep a record it never frees.
+    int randrOpcode = 0, randrEvent = 0, randrError = 0;
+    c.hasRandr = XQueryExtension(dpy, RANDR_NAME, &randrOpcode, &randrEvent, &randrError);
     // Held keys repeat as presses only, the way WM_KEYDOWN repeats.
     XkbSetDetectableAutoRepeat(dpy, True, nullptr);
     g_current = this;
