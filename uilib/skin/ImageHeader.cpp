@@ -3,7 +3,6 @@
 #include <stb_image.h>
 #include <zlib.h>
 
-#include <climits>
 #include <cstring>
 #include <vector>
 
