@@ -100,6 +100,10 @@ int COrvexApp::Main(int argc, char** argv) {
                      displayName_.c_str());
         return 1;
     }
+    // Windows, reminder and exercises still work on such a server.
+    if (!gamma_->HasGamma())
+        std::fprintf(stderr, "tavolen: the X display \"%s\" has no RandR 1.2 extension; running without a screen tint\n",
+                     displayName_.c_str());
 
     InstallClockFromEnvironment();
     App().systemLanguageId = platform::SystemLanguageId();

@@ -67,22 +67,36 @@ void LoadInto(Display* dpy, const std::vector<Crtc>& crtcs, const GammaRamp& ram
     }
 }
 
+// Every CRTC of every screen: a display started with several screens (one
+// per monitor, each with its own root) has CRTCs under each root.
 std::vector<Crtc> ReadCrtcs(Display* dpy) {
     std::vector<Crtc> crtcs;
-    XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy));
-    if (!res) return crtcs;
-    for (int i = 0; i < res->ncrtc; ++i) {
-        int size = XRRGetCrtcGammaSize(dpy, res->crtcs[i]);
-        if (size > 0) crtcs.push_back({res->crtcs[i], size});
+    for (int screen = 0; screen < ScreenCount(dpy); ++screen) {
+        XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy, RootWindow(dpy, screen));
+        if (!res) continue;
+        for (int i = 0; i < res->ncrtc; ++i) {
+            int size = XRRGetCrtcGammaSize(dpy, res->crtcs[i]);
+            if (size > 0) crtcs.push_back({res->crtcs[i], size});
+        }
+        XRRFreeScreenResources(res);
     }
-    XRRFreeScreenResources(res);
     return crtcs;
+}
+
+// CRTC gamma came with RandR 1.2. The core request asks first: libXrandr
+// keeps a record per display that it never frees when the server lacks it.
+bool HasCrtcGamma(Display* dpy, int* eventBase, int* errorBase) {
+    int opcode = 0, major = 0, minor = 0;
+    return XQueryExtension(dpy, RANDR_NAME, &opcode, eventBase, errorBase) &&
+           XRRQueryExtension(dpy, eventBase, errorBase) && XRRQueryVersion(dpy, &major, &minor) &&
+           (major > 1 || (major == 1 && minor >= 2));
 }
 
 }  // namespace
 
 struct GammaDisplay::Impl {
     Display* dpy = nullptr;
+    bool hasGamma = false;
     int eventBase = 0;
     int errorBase = 0;
     std::mutex lock;
@@ -97,13 +111,13 @@ GammaDisplay::GammaDisplay(const std::string& displayName) : impl_(std::make_uni
     InstallXErrorHandlers();
     impl_->dpy = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
     if (!impl_->dpy) return;
-    if (!XRRQueryExtension(impl_->dpy, &impl_->eventBase, &impl_->errorBase)) {
-        XCloseDisplay(impl_->dpy);
-        impl_->dpy = nullptr;
-        return;
-    }
-    XRRSelectInput(impl_->dpy, DefaultRootWindow(impl_->dpy),
-                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    // Without RandR the connection stays open for Ok() but sends nothing:
+    // each RandR call would only make Xlib print that the extension is missing.
+    impl_->hasGamma = HasCrtcGamma(impl_->dpy, &impl_->eventBase, &impl_->errorBase);
+    if (!impl_->hasGamma) return;
+    for (int screen = 0; screen < ScreenCount(impl_->dpy); ++screen)
+        XRRSelectInput(impl_->dpy, RootWindow(impl_->dpy, screen),
+                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     impl_->crtcs = ReadCrtcs(impl_->dpy);
     XFlush(impl_->dpy);
 }
@@ -114,8 +128,10 @@ GammaDisplay::~GammaDisplay() {
 
 bool GammaDisplay::Ok() const { return impl_->dpy != nullptr; }
 
+bool GammaDisplay::HasGamma() const { return impl_->hasGamma; }
+
 void GammaDisplay::Load(const GammaRamp& ramp) {
-    if (!impl_->dpy) return;
+    if (!impl_->hasGamma) return;
     std::lock_guard<std::mutex> g(impl_->lock);
     if (impl_->sealed) return;
     // The same ramp again (the strength resynchronisation loads it twice a
@@ -142,7 +158,7 @@ void GammaDisplay::Sync() {
 int GammaDisplay::EventFd() const { return impl_->dpy ? ConnectionNumber(impl_->dpy) : -1; }
 
 void GammaDisplay::ProcessEvents() {
-    if (!impl_->dpy) return;
+    if (!impl_->hasGamma) return;
     std::lock_guard<std::mutex> g(impl_->lock);
     bool changed = false;
     while (XPending(impl_->dpy) > 0) {
@@ -160,7 +176,7 @@ void GammaDisplay::ProcessEvents() {
 }
 
 void GammaDisplay::SealWithIdentity() {
-    if (!impl_->dpy) return;
+    if (!impl_->hasGamma) return;
     std::lock_guard<std::mutex> g(impl_->lock);
     impl_->sealed = true;
     impl_->last = IdentityRamp();
@@ -177,7 +193,7 @@ bool RestoreIdentityOn(const std::string& displayName) {
     Display* dpy = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
     if (!dpy) return false;
     int ev = 0, err = 0;
-    bool ok = XRRQueryExtension(dpy, &ev, &err);
+    bool ok = HasCrtcGamma(dpy, &ev, &err);
     if (ok) {
         LoadInto(dpy, ReadCrtcs(dpy), IdentityRamp());
         XSync(dpy, False);

@@ -1,5 +1,6 @@
 #pragma once
-// Loads gamma ramps into every CRTC of an X screen through XRandR, on a
+// Loads gamma ramps into every CRTC of every screen of an X display through
+// XRandR, on a
 // connection of its own so that worker threads can load ramps while the UI
 // thread waits for events. CRTCs that appear later (a monitor plugged in)
 // get the current ramp as soon as their RandR event is processed.
@@ -18,8 +19,13 @@ public:
     GammaDisplay(const GammaDisplay&) = delete;
     GammaDisplay& operator=(const GammaDisplay&) = delete;
 
+    // The display could be opened.
     bool Ok() const;
-    // Loads the ramp into every CRTC, resampled to each CRTC's gamma size.
+    // The server has RandR 1.2 (CRTC gamma). Without it every load, event
+    // and seal does nothing and the screen keeps its colours.
+    bool HasGamma() const;
+    // Loads the ramp into every CRTC of every screen, resampled to each
+    // CRTC's gamma size.
     // Safe from any thread. A CRTC that refuses the ramp is skipped.
     void Load(const GammaRamp& ramp);
     // Waits until the server has processed every load so far.

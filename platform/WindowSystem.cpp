@@ -143,6 +143,9 @@ WindowSystem::WindowSystem(EventLoop& loop) : loop_(loop) {
     c.hasShm = XShmQueryExtension(dpy) && !std::getenv("TAVOLEN_NO_SHM");
     int shapeEvent = 0, shapeError = 0;
     c.hasShape = XShapeQueryExtension(dpy, &shapeEvent, &shapeError);
+    // Asked with the core request: libXrandr would keep a record it never frees.
+    int randrOpcode = 0, randrEvent = 0, randrError = 0;
+    c.hasRandr = XQueryExtension(dpy, RANDR_NAME, &randrOpcode, &randrEvent, &randrError);
     // Held keys repeat as presses only, the way WM_KEYDOWN repeats.
     XkbSetDetectableAutoRepeat(dpy, True, nullptr);
     pressWatch_ = std::make_unique<PressWatch>(dpy, c.root);
@@ -205,7 +208,7 @@ Size WindowSystem::ScreenSize() const {
 Rect WindowSystem::PrimaryMonitor() const {
     Size s = ScreenSize();
     Rect whole{0, 0, s.cx, s.cy};
-    if (!conn_) return whole;
+    if (!conn_ || !conn_->hasRandr) return whole;
     Display* dpy = conn_->dpy;
     XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy, conn_->root);
     if (!res) return whole;

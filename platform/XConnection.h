@@ -37,6 +37,7 @@ struct XConnection {
     bool hasShm = false;
     bool hasShape = false;
     bool hasXTest = false;
+    bool hasRandr = false;
 };
 
 }  // namespace platform

@@ -32,6 +32,8 @@ TEST(GammaResample, KeepsEndsAndShape) {
 
 class GammaOnXvfb : public ConfigFixture {
 protected:
+    explicit GammaOnXvfb(const testsupport::XvfbOptions& display = testsupport::XvfbOptions()) : x_(display) {}
+
     void SetUp() override {
         ConfigFixture::SetUp();
         ASSERT_TRUE(x_.Ok());
@@ -163,4 +165,61 @@ TEST_F(GammaOnXvfb, AnUnchangedRampIsReassertedOnlyNowAndThen) {
             return red255() == other.red[255];
         },
         8000));
+}
+
+class GammaOnTwoScreens : public GammaOnXvfb {
+protected:
+    GammaOnTwoScreens() : GammaOnXvfb({.screens = 2}) {}
+};
+
+// A display of two screens has CRTCs under each screen's root: all of them
+// take the tint and the identity at the seal.
+TEST_F(GammaOnTwoScreens, EveryCrtcOfEveryScreenIsTinted) {
+    testsupport::CrtcGammaReader reader(x_.Name());
+    ASSERT_EQ(reader.Screens(), 2);
+    platform::GammaDisplay gamma(x_.Name());
+    ASSERT_TRUE(gamma.HasGamma());
+    EXPECT_EQ(gamma.CrtcCount(), 2);
+    const GammaRamp tint = ColourTableRamp(3, 70);
+    gamma.Load(tint);
+    gamma.Sync();
+    for (int screen : {0, 1}) {
+        CrtcGamma g;
+        ASSERT_TRUE(reader.Read(g, 0, screen)) << screen;
+        ASSERT_EQ(g.red.size(), 256u);
+        EXPECT_EQ(g.red[255], tint.red[255]) << screen;
+        EXPECT_EQ(g.green[255], tint.green[255]) << screen;
+        EXPECT_EQ(g.blue[128], tint.blue[128]) << screen;
+    }
+    gamma.SealWithIdentity();
+    for (int screen : {0, 1}) {
+        CrtcGamma g;
+        ASSERT_TRUE(reader.Read(g, 0, screen)) << screen;
+        EXPECT_TRUE(g.IsIdentity()) << screen;
+    }
+}
+
+class GammaWithoutRandr : public GammaOnXvfb {
+protected:
+    GammaWithoutRandr() : GammaOnXvfb({.randr = false}) {}
+};
+
+// A server without RandR is still a display: the back-end says what it
+// lacks and then does nothing, and never makes Xlib complain on stderr.
+TEST_F(GammaWithoutRandr, OpensButLoadsNothing) {
+    ::testing::internal::CaptureStderr();
+    platform::GammaDisplay gamma(x_.Name());
+    const bool ok = gamma.Ok(), hasGamma = gamma.HasGamma();
+    gamma.Load(ColourTableRamp(5, 80));
+    gamma.ProcessEvents();
+    gamma.SealWithIdentity();
+    gamma.Sync();
+    const bool restored = platform::RestoreIdentityOn(x_.Name());
+    const std::string complaints = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(hasGamma);
+    EXPECT_EQ(gamma.CrtcCount(), 0);
+    EXPECT_GE(gamma.EventFd(), 0);
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(complaints, "");
 }

@@ -151,6 +151,7 @@ protected:
     // one item "退出" ends the program with code 0 and the display neutral.
     void MenuExitEndsTheProgram(testsupport::ChildProcess& p, int x, int y) {
         ASSERT_TRUE(WaitForGreen255(static_cast<uint16_t>(65535 * (1 - 0.25 * 0.4)), 5000));
+        testsupport::CrtcGammaReader gamma(x_.Name());  // connected before the exit
         const std::vector<Window> before = ShownTopWindows();
         Press(x, y, 3);
         const Window menu = NewTopWindow(before, 5000);
@@ -160,7 +161,7 @@ protected:
         Press(m.x + m.width / 2, m.y + m.height / 2, 1);
         EXPECT_EQ(p.Wait(5000), 0) << p.Output();
         testsupport::CrtcGamma g;
-        EXPECT_TRUE(testsupport::ReadCrtcGamma(dpy_, g) && g.IsIdentity());
+        EXPECT_TRUE(gamma.Read(g) && g.IsIdentity());
     }
 
     void XEmbedIconWorks(std::function<std::unique_ptr<testsupport::ChildProcess>()> startTray) {

@@ -20,6 +20,8 @@
 
 class ProgramFixture : public ::testing::Test {
 protected:
+    explicit ProgramFixture(const testsupport::XvfbOptions& display = testsupport::XvfbOptions()) : x_(display) {}
+
     void SetUp() override {
         ASSERT_TRUE(x_.Ok());
         ASSERT_FALSE(home_.Path().empty());

@@ -346,3 +346,30 @@ TEST_F(StartupExit, EachSecondStartRaisesItsOwnInstance) {
     for (Display* d : spare) XCloseDisplay(d);
     XCloseDisplay(d2);
 }
+
+class StartupExitOnTwoScreens : public ProgramFixture {
+protected:
+    StartupExitOnTwoScreens() : ProgramFixture({.screens = 2}) {}
+};
+
+// Both screens of the display take the tint, and both are neutral after the
+// exit (read through a connection that was open before it).
+TEST_F(StartupExitOnTwoScreens, EveryScreenIsTintedAndLeftNeutral) {
+    testsupport::CrtcGammaReader reader(x_.Name());
+    ASSERT_EQ(reader.Screens(), 2);
+    auto green255 = [&](int screen) {
+        testsupport::CrtcGamma g;
+        return reader.Read(g, 0, screen) && g.green.size() == 256 ? int(g.green[255]) : -1;
+    };
+    WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
+    auto p = Start();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return green255(0) == Green255(40) && green255(1) == Green255(40); }, 5000))
+        << "screen 0: " << green255(0) << ", screen 1: " << green255(1) << "\n" << p->Output();
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0) << p->Output();
+    for (int screen : {0, 1}) {
+        testsupport::CrtcGamma g;
+        ASSERT_TRUE(reader.Read(g, 0, screen));
+        EXPECT_TRUE(g.IsIdentity()) << "screen " << screen;
+    }
+}

@@ -27,6 +27,8 @@ constexpr int kPageX = kWindowX + 90, kPageY = kWindowY + 32;
 
 class Windows : public ProgramFixture {
 protected:
+    explicit Windows(const testsupport::XvfbOptions& display = testsupport::XvfbOptions()) : ProgramFixture(display) {}
+
     void SetUp() override {
         ProgramFixture::SetUp();
         ASSERT_TRUE(stats_.Ok());
@@ -352,4 +354,35 @@ TEST_F(Windows, ExerciseRoutineFromTheReminderRunsFiveSectionsAndCreditsRest) {
         << std::hex << "face " << ScreenPixel(faceX, faceY) << " fatigued " << fatigued << " rested " << rested;
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
+}
+
+class WindowsWithoutRandr : public Windows {
+protected:
+    WindowsWithoutRandr() : Windows({.randr = false}) {}
+};
+
+// An X server without RandR: one line says so, and everything but the tint
+// works: the windows, the fatigue reminder and the exercise routine.
+TEST_F(WindowsWithoutRandr, OneLineSaysSoAndAllButTheTintWorks) {
+    WriteSettings("pos=dword:40\npilaotixing=dword:1\n");
+    auto p = Start({}, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()},
+                        {"TAVOLEN_TEST_FATIGUE_SECONDS", "3600"},
+                        {"TAVOLEN_TEST_PLAYBACK_RATE", "20"}});
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitMapped("Tavolen疲劳提醒", true, 8000)) << p->Output();
+    Click(1670 + 18 + 93, 740 + 237 + 13);  // the reminder's btn_ybjc: the introduction page
+    EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("remind_ybjc"); }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the page slide
+    Click(kPageX + 191 + 93, kPageY + 250 + 15);  // "开始"
+    EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("health_ksybjc"); }, 5000));
+    struct stat st {};
+    EXPECT_TRUE(testsupport::WaitFor([&] { return stat((runtime_ + "/tavolen/ybjc-1.mp3").c_str(), &st) == 0; }, 5000));
+    EXPECT_TRUE(p->Running());
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+
+    const std::string out = p->Output();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find("no RandR"), std::string::npos) << out;
+    EXPECT_EQ(out.find("cannot open the X display"), std::string::npos) << out;
 }

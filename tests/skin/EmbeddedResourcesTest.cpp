@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "resources/Resources.h"
+#include "uilib/controls/GifImage.h"
 #include "uilib/skin/ImageLoader.h"
 #include "uilib/skin/MarkupDocument.h"
 #include "uilib/skin/SkinArchive.h"
@@ -35,8 +36,13 @@ TEST(EmbeddedResources, SkinArchiveOpensAndEveryEntryReads)
         const ZRESULT rc = archive.ReadEntry(i, bytes.data(), uint32_t(bytes.size()), &got);
         EXPECT_TRUE(rc == ZR_MORE || (rc == ZR_OK && bytes.empty())) << name << " " << std::hex << rc;
         EXPECT_EQ(got, bytes.size()) << name;
+        // Every image the skins ship is within the bounds set for images.
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
             EXPECT_TRUE(DecodeImage(bytes.data(), bytes.size(), 0)) << name << " does not decode";
+        }
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".gif") == 0) {
+            CGifImage gif;
+            EXPECT_TRUE(gif.Load(bytes.data(), bytes.size())) << name << " does not decode";
         }
     }
     EXPECT_GT(deflated, 0) << "the skin archive is not deflated";
@@ -78,6 +84,10 @@ TEST(EmbeddedResources, LookupByTypeIdAndSize)
         ASSERT_NE(icon.data, nullptr) << size;
         ASSERT_GE(icon.size, 8u);
         EXPECT_EQ(std::memcmp(icon.data, pngSignature, 8), 0) << size;
+        std::vector<uint32_t> argb;
+        int width = 0, height = 0;
+        EXPECT_TRUE(DecodeImageArgb(icon.data, icon.size, argb, width, height)) << size;
+        EXPECT_EQ(width, size);
     }
     EXPECT_EQ(res::FindIcon(103, 17).data, nullptr);
     EXPECT_EQ(res::FindResource("ICON", 103).data, largest.data);

@@ -1,15 +1,19 @@
-// Decoding skin images into premultiplied bitmaps, and the image cache.
+// Decoding skin images into premultiplied bitmaps, what is refused before
+// decoding, where image names resolve, and the image cache.
 #include <cairo.h>
 #include <stb_image_write.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <string>
 #include <vector>
 
 #include "tests/skin/ZipFixture.h"
+#include "uilib/controls/GifImage.h"
 #include "uilib/skin/ImageCache.h"
 #include "uilib/skin/ImageLoader.h"
 #include "uilib/skin/SkinSource.h"
@@ -43,6 +47,69 @@ uint32_t PixelAt(const TImageInfo* image, int x)
 }
 
 const std::string kWhiteAndRed = Png({0xFFFFFFFF, 0xFF000080, 0x00000000});
+
+void Put16(std::string& out, int value)
+{
+    out += char(value & 0xFF);
+    out += char(value >> 8);
+}
+
+// A GIF with a canvas x height screen and `frames` frames of one pixel at
+// its top-left corner, each after a control block with `disposal`.
+std::string Gif(int width, int height, int frames, int disposal = 1)
+{
+    std::string g = "GIF89a";
+    Put16(g, width);
+    Put16(g, height);
+    g += std::string("\x80\0\0" "\xFF\0\0" "\0\xFF\0", 9);  // two colours: red, green
+    for (int i = 0; i < frames; ++i) {
+        g += std::string("\x21\xF9\x04", 3);
+        g += char(disposal << 2);
+        g += std::string("\x05\0\0\0", 4);  // 50 ms, no transparency
+        g += std::string("\x2C\0\0\0\0\x01\0\x01\0\0", 10);
+        g += std::string("\x02\x02\x44\x01\0", 5);  // LZW: clear, red, end
+    }
+    return g + ';';
+}
+
+std::string Chunk(const char* type, const std::string& data)
+{
+    std::string out;
+    for (int shift : {24, 16, 8, 0})
+        out += char((data.size() >> shift) & 0xFF);
+    const std::string body = type + data;
+    out += body;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    for (int shift : {24, 16, 8, 0})
+        out += char((crc >> shift) & 0xFF);
+    return out;
+}
+
+// A 1 x 1 RGBA PNG whose pixel data inflates to `size` bytes of zeros (the
+// image itself needs 5).
+std::string PngOfOnePixelInflatingTo(size_t size)
+{
+    const std::string raw(size, '\0');
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    packed.resize(packedSize);
+    const std::string header("\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 13);
+    return std::string("\x89PNG\r\n\x1A\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", packed) + Chunk("IEND", "");
+}
+
+// A 2 x 2 image written by one of stb's writers (BMP, JPEG, TGA).
+template <typename Writer>
+std::string Encoded(Writer write)
+{
+    const unsigned char pixels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    std::string out;
+    write([](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size_t(size)); },
+          &out, 2, 2, 3, pixels);
+    return out;
+}
+
+std::string OneFrameGif() { return Gif(1, 1, 1); }
 
 class ImageTest : public ::testing::Test {
 protected:
@@ -108,18 +175,86 @@ TEST_F(ImageTest, LoadsArchiveEntriesIntoPremultipliedSurfaces)
     EXPECT_FALSE(LoadImageFile(nullptr, nullptr, 0));
 }
 
-TEST_F(ImageTest, MissingEntryFallsBackToThePathItself)
+// A name the package does not hold is not looked for anywhere else: not in
+// the current directory, not as a path of its own, not above the skin root.
+TEST_F(ImageTest, ImagesComeOnlyFromTheSkinPackage)
 {
     tvtest::TempDir dir;
-    dir.Write("only_here.png", kWhiteAndRed);
+    dir.Write("Setting/only_here.png", kWhiteAndRed);
+    dir.Write("Skin/inside.png", kWhiteAndRed);
+    dir.Write("Skin/inside.gif", OneFrameGif());
+    dir.Write("outside.png", kWhiteAndRed);
     char cwd[PATH_MAX];
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    std::unique_ptr<TImageInfo> relative = LoadImageFile(u"only_here.png", nullptr, 0);
+    CGifImage gif;
+
+    // From the archive.
+    const bool fromCurrentDirectory = bool(LoadImageFile(u"Setting\\only_here.png", nullptr, 0));
+    const bool absolute = bool(LoadImageFile(CUiString::FromUtf8(dir.Path() + "/outside.png").GetData(), nullptr, 0));
+    const bool gifFromCurrentDirectory = gif.LoadFile(u"Skin/inside.gif");
+
+    // From a skin root on disk, and from a relative one.
+    CSkinSource::Instance().Reset();
+    CSkinSource::Instance().SetSkinRoot(CUiString::FromUtf8(dir.Path() + "/Skin").GetData());
+    const bool inside = bool(LoadImageFile(u"inside.png", nullptr, 0));
+    const bool gifInside = gif.LoadFile(u"inside.gif");
+    const bool above = bool(LoadImageFile(u"..\\outside.png", nullptr, 0));
+    const bool rooted = bool(LoadImageFile(CUiString::FromUtf8(dir.Path() + "/outside.png").GetData(), nullptr, 0));
+    CSkinSource::Instance().SetSkinRoot(u"Skin");
+    const bool relativeRoot = bool(LoadImageFile(u"inside.png", nullptr, 0));
     ASSERT_EQ(chdir(cwd), 0);
-    EXPECT_TRUE(relative);
-    const CUiString absolute = CUiString::FromUtf8(dir.Path() + "/only_here.png");
-    EXPECT_TRUE(LoadImageFile(absolute.GetData(), nullptr, 0));
+
+    EXPECT_FALSE(fromCurrentDirectory);
+    EXPECT_FALSE(absolute);
+    EXPECT_FALSE(gifFromCurrentDirectory);
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(gifInside);
+    EXPECT_FALSE(above);
+    EXPECT_FALSE(rooted);
+    EXPECT_FALSE(relativeRoot);
+}
+
+// Files the skins never use, or whose header asks for more than any skin
+// draws, are refused from their header: at once, with nothing allocated for
+// their pixels (the decoder would take gigabytes and a minute on some).
+TEST(ImageBounds, RefusedFromTheHeaderAtOnce)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"GIF canvas 4000x4000, 40 frames", Gif(4000, 4000, 40)},
+        {"GIF canvas 4096x4096, 2 frames", Gif(4096, 4096, 2)},
+        {"GIF canvas 5000x1", Gif(5000, 1, 1)},
+        {"GIF of 65 frames", Gif(1, 1, 65)},
+        {"GIF restoring to the previous frame", Gif(2, 2, 3, 3)},
+        {"PNG 4097 wide", Png(std::vector<uint32_t>(4097, 0xFF0000FF))},
+        {"PNG inflating to 16 MiB", PngOfOnePixelInflatingTo(16 << 20)},
+        {"BMP", Encoded(stbi_write_bmp_to_func)},
+        {"JPEG", Encoded([](stbi_write_func* f, void* c, int w, int h, int n, const void* d) {
+             return stbi_write_jpg_to_func(f, c, w, h, n, d, 90);
+         })},
+        {"TGA", Encoded(stbi_write_tga_to_func)},
+    };
+    for (const Case& c : cases) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(DecodeImage(bytes, c.bytes.size(), 0)) << c.what;
+        CGifImage gif;
+        EXPECT_FALSE(gif.Load(bytes, c.bytes.size())) << c.what;
+        std::vector<uint32_t> argb;
+        int width = 0, height = 0;
+        EXPECT_FALSE(DecodeImageArgb(bytes, c.bytes.size(), argb, width, height)) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250)) << c.what;
+    }
+    // Within the bounds, the same kinds of file decode.
+    const std::string gif = Gif(248, 248, 12);
+    CGifImage animation;
+    EXPECT_TRUE(animation.Load(reinterpret_cast<const unsigned char*>(gif.data()), gif.size()));
+    EXPECT_EQ(animation.GetFrameCount(), 12);
+    const std::string padded = PngOfOnePixelInflatingTo(1000);
+    EXPECT_TRUE(DecodeImage(reinterpret_cast<const unsigned char*>(padded.data()), padded.size(), 0));
 }
 
 TEST_F(ImageTest, CacheKeepsTheFirstMaskAndKeysNamesExactly)

@@ -15,11 +15,20 @@ bool CrtcGamma::IsIdentity() const {
     return true;
 }
 
-bool ReadCrtcGamma(Display* dpy, CrtcGamma& out, int crtcIndex) {
+CrtcGammaReader::CrtcGammaReader(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {}
+
+CrtcGammaReader::~CrtcGammaReader() {
+    if (dpy_) XCloseDisplay(dpy_);
+}
+
+int CrtcGammaReader::Screens() const { return dpy_ ? ScreenCount(dpy_) : 0; }
+
+bool CrtcGammaReader::Read(CrtcGamma& out, int crtcIndex, int screen) {
+    if (!dpy_ || screen < 0 || screen >= Screens()) return false;
     bool ok = false;
-    XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy));
+    XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy_, RootWindow(dpy_, screen));
     if (res && crtcIndex < res->ncrtc) {
-        XRRCrtcGamma* g = XRRGetCrtcGamma(dpy, res->crtcs[crtcIndex]);
+        XRRCrtcGamma* g = XRRGetCrtcGamma(dpy_, res->crtcs[crtcIndex]);
         if (g && g->size > 0) {
             out.red.assign(g->red, g->red + g->size);
             out.green.assign(g->green, g->green + g->size);
@@ -32,12 +41,9 @@ bool ReadCrtcGamma(Display* dpy, CrtcGamma& out, int crtcIndex) {
     return ok;
 }
 
-bool ReadCrtcGamma(const std::string& display, CrtcGamma& out, int crtcIndex) {
-    Display* dpy = XOpenDisplay(display.c_str());
-    if (!dpy) return false;
-    const bool ok = ReadCrtcGamma(dpy, out, crtcIndex);
-    XCloseDisplay(dpy);
-    return ok;
+bool ReadCrtcGamma(const std::string& display, CrtcGamma& out, int crtcIndex, int screen) {
+    CrtcGammaReader reader(display);
+    return reader.Read(out, crtcIndex, screen);
 }
 
 }  // namespace testsupport

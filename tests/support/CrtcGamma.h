@@ -1,10 +1,10 @@
 #pragma once
-// Reads back what a display's first CRTC really has loaded, for tests.
+// Reads back what a display's CRTCs really have loaded, for tests.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct _XDisplay;
+typedef struct _XDisplay Display;
 
 namespace testsupport {
 
@@ -13,10 +13,26 @@ struct CrtcGamma {
     bool IsIdentity() const;
 };
 
+// A connection of its own that stays open between reads. Xvfb may give
+// garbage for a ramp whose client has gone: a reader connected before the
+// program under test exits still reads what it left.
+class CrtcGammaReader {
+public:
+    explicit CrtcGammaReader(const std::string& display);
+    ~CrtcGammaReader();
+    CrtcGammaReader(const CrtcGammaReader&) = delete;
+    CrtcGammaReader& operator=(const CrtcGammaReader&) = delete;
+
+    bool Ok() const { return dpy_ != nullptr; }
+    int Screens() const;
+    // CRTC `crtcIndex` of screen `screen`; false when there is none.
+    bool Read(CrtcGamma& out, int crtcIndex = 0, int screen = 0);
+
+private:
+    Display* dpy_ = nullptr;
+};
+
 // False when the display or a gamma-capable CRTC cannot be reached.
-bool ReadCrtcGamma(const std::string& display, CrtcGamma& out, int crtcIndex = 0);
-// The same through a connection the caller holds: one opened before the
-// program exits reads what it left, where a new one may read garbage.
-bool ReadCrtcGamma(_XDisplay* dpy, CrtcGamma& out, int crtcIndex = 0);
+bool ReadCrtcGamma(const std::string& display, CrtcGamma& out, int crtcIndex = 0, int screen = 0);
 
 }  // namespace testsupport

@@ -8,12 +8,21 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace testsupport {
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const XvfbOptions& options) {
     int fds[2];
     if (pipe(fds) != 0) return;
+    // The command line is built before the fork: the child only execs.
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp"};
+    for (int screen = 0; screen < options.screens; ++screen)
+        args.insert(args.end(), {"-screen", std::to_string(screen), "1920x1080x24"});
+    args.insert(args.end(), {options.randr ? "+extension" : "-extension", "RANDR"});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         // An earlier test's event loop may have blocked SIGTERM in this
@@ -32,9 +41,7 @@ XvfbServer::XvfbServer() {
             close(devnull);
         }
         close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
-               "-screen", "0", "1920x1080x24", "+extension", "RANDR", static_cast<char*>(nullptr));
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);

@@ -7,9 +7,16 @@
 
 namespace testsupport {
 
+struct XvfbOptions {
+    // Screens of 1920 x 1080 x 24 each (:N.0, :N.1, ...).
+    int screens = 1;
+    // Without it the server has no RandR extension at all.
+    bool randr = true;
+};
+
 class XvfbServer {
 public:
-    XvfbServer();
+    explicit XvfbServer(const XvfbOptions& options = XvfbOptions());
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

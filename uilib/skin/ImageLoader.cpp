@@ -1,20 +1,15 @@
 #include "uilib/skin/ImageLoader.h"
 
 #include <cairo.h>
-#include <stb_image.h>
 
-#include <climits>
 #include <vector>
 
+#include "uilib/skin/ImageDecoder.h"
 #include "uilib/skin/SkinSource.h"
 
 namespace UiLib {
 
 namespace {
-
-struct StbPixelsDeleter {
-    void operator()(unsigned char* pixels) const { stbi_image_free(pixels); }
-};
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -58,28 +53,22 @@ bool ConvertPixels(const unsigned char* rgba, int width, int height, uint32_t ma
 
 std::unique_ptr<TImageInfo> DecodeImage(const unsigned char* bytes, size_t size, uint32_t maskColor)
 {
-    if (!bytes || size == 0 || size > size_t(INT_MAX))
+    TDecodedImage image;
+    if (!DecodeStillImage(bytes, size, image))
         return nullptr;
-    int width = 0, height = 0, channels = 0;
-    std::unique_ptr<unsigned char, StbPixelsDeleter> pixels(
-        stbi_load_from_memory(bytes, int(size), &width, &height, &channels, 4));
-    if (!pixels || width <= 0 || height <= 0)
-        return nullptr;
-    return ImageFromRgba(pixels.get(), width, height, maskColor);
+    return ImageFromRgba(image.Frame(0), image.width, image.height, maskColor);
 }
 
 bool DecodeImageArgb(const unsigned char* bytes, size_t size, std::vector<uint32_t>& argb, int& width, int& height)
 {
-    if (!bytes || size == 0 || size > size_t(INT_MAX))
+    TDecodedImage image;
+    if (!DecodeStillImage(bytes, size, image))
         return false;
-    int channels = 0;
-    std::unique_ptr<unsigned char, StbPixelsDeleter> pixels(
-        stbi_load_from_memory(bytes, int(size), &width, &height, &channels, 4));
-    if (!pixels || width <= 0 || height <= 0)
-        return false;
+    width = image.width;
+    height = image.height;
     const size_t count = size_t(width) * size_t(height);
     argb.resize(count);
-    const unsigned char* p = pixels.get();
+    const unsigned char* p = image.Frame(0);
     for (size_t i = 0; i < count; ++i, p += 4)
         argb[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
     return true;

@@ -9,18 +9,18 @@
 
 namespace UiLib {
 
-// Loads `name` from the skin source (archive entry or file under the skin
-// root, else `name` as a path). With a non-empty `resourceType`, `name` is
+// Loads `name` from the skin source (archive entry, or file under the skin
+// root). With a non-empty `resourceType`, `name` is
 // the decimal id of a resource of that type. Null when nothing decodes. The
 // caller records resourceType and maskColor.
 std::unique_ptr<TImageInfo> LoadImageFile(const char16_t* name, const char16_t* resourceType, uint32_t maskColor);
 std::unique_ptr<TImageInfo> LoadImageResource(int id, const char16_t* resourceType, uint32_t maskColor);
-// Decodes PNG, JPEG, BMP, GIF (first frame), PSD, PIC or TGA bytes.
+// Decodes PNG or GIF (first frame) bytes within the bounds of ImageHeader.h.
 std::unique_ptr<TImageInfo> DecodeImage(const unsigned char* bytes, size_t size, uint32_t maskColor);
 
 // Decodes image bytes into straight (not premultiplied) 0xAARRGGBB words,
 // row by row, for consumers outside the renderer (a tray icon); false when
-// nothing decodes.
+// nothing decodes. The same formats and bounds as DecodeImage.
 bool DecodeImageArgb(const unsigned char* bytes, size_t size, std::vector<uint32_t>& argb, int& width, int& height);
 
 // A bitmap made from decoder pixels (R,G,B,A bytes, width x height); null

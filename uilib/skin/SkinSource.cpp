@@ -6,6 +6,7 @@
 
 #include "platform/Paths.h"
 #include "uilib/skin/FileBytes.h"
+#include "uilib/skin/ImageHeader.h"
 #include "uilib/skin/SkinArchive.h"
 
 namespace UiLib {
@@ -34,6 +35,22 @@ bool ReadWholeEntry(CSkinArchive& archive, int index, std::vector<unsigned char>
             return done == out.size();
         if (rc != ZR_MORE)
             return false;
+    }
+}
+
+// A relative path without a ".." step.
+bool StaysInsideFolder(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return false;
+    for (size_t start = 0;;) {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
     }
 }
 
@@ -191,16 +208,13 @@ bool CSkinSource::ReadImageBytes(const char16_t* name, std::vector<unsigned char
     out.clear();
     if (!name || !*name)
         return false;
-    bool found;
+    // Images come from the skin package only: never from the current
+    // directory, a relative root or a name that climbs out of the root.
     if (!m_archiveName.IsEmpty())
-        found = ReadArchiveEntry(name, out, SIZE_MAX) == EntryRead::Ok;
-    else
-        found = ReadFileBytes(DiskPath(name, true), out, SIZE_MAX) == FileReadResult::Ok;
-    // A name the skin source does not know may still be a path of its own,
-    // absolute or relative to the current directory.
-    if (!found)
-        found = ReadFileBytes(DiskPath(name, false), out, SIZE_MAX) == FileReadResult::Ok;
-    return found;
+        return ReadArchiveEntry(name, out, kMaxImageFileSize) == EntryRead::Ok;
+    if (m_skinRoot.IsEmpty() || m_skinRoot.GetAt(0) != u'/' || !StaysInsideFolder(DiskPath(name, false)))
+        return false;
+    return ReadFileBytes(DiskPath(name, true), out, kMaxImageFileSize) == FileReadResult::Ok;
 }
 
 bool CSkinSource::ReadResourceBytes(const char16_t* type, int id, std::vector<unsigned char>& out) const

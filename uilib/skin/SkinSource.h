@@ -73,8 +73,9 @@ public:
     // else the file under the skin root. On failure `error` is set to the
     // loader's error text and false returned.
     bool ReadSkinFile(const char16_t* name, std::vector<unsigned char>& out, const char16_t** error);
-    // The bytes of an image, as the image loader takes them: archive entry or
-    // file under the skin root, falling back to `name` as a path of its own.
+    // The bytes of an image, as the image loader takes them: the archive
+    // entry when an archive is selected, else the file under an absolute
+    // skin root (a name with ".." or a leading '/' gives nothing).
     bool ReadImageBytes(const char16_t* name, std::vector<unsigned char>& out);
     // A copy of resource `id` of `type`; false when missing or empty.
     bool ReadResourceBytes(const char16_t* type, int id, std::vector<unsigned char>& out) const;
