@@ -37,6 +37,7 @@
 #include "platform/SessionLock.h"
 #include "platform/EventLoop.h"
 #include "platform/GammaDisplay.h"
+#include "platform/ControlSocket.h"
 #include "platform/RemoteMessage.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemLanguage.h"
@@ -80,10 +81,20 @@ int COrvexApp::Main(int argc, char** argv) {
             return 0;
         case CommandLine::Action::Install:
             return InstallForUser() ? 0 : 1;
+        case CommandLine::Action::BadUsage:
+            std::fprintf(stderr, "tavolen: %s\n%s", cl.error.c_str(), UsageSynopsis());
+            return 2;
+        case CommandLine::Action::Control:
+            // --show without a running Tavolen starts one, as a plain start would.
+            if (const int code = Command(cl.request); code >= 0) return code;
+            return StartInstance(CommandLine());
         case CommandLine::Action::Run:
             break;
     }
+    return StartInstance(cl);
+}
 
+int COrvexApp::StartInstance(const CommandLine& cl) {
     // Signals must be blocked before any thread starts, so the loop comes first.
     loop_ = std::make_unique<platform::EventLoop>();
     if (!loop_->Valid()) {
@@ -126,8 +137,112 @@ int COrvexApp::Main(int argc, char** argv) {
                      platform::InstanceLockPath().c_str(), stale->window, stale->display.c_str());
 
     const int code = StartUp(cl);
+    control_.reset();
     instance_->Withdraw();
     return code;
+}
+
+int COrvexApp::Command(const ControlRequest& request) {
+    // The instance may still be starting (the lock held, its socket not yet
+    // there) or be ending (the lock comes free): both settle quickly.
+    const auto deadline = std::chrono::steady_clock::now() + kHandOverWait;
+    platform::SingleInstance probe;
+    for (;;) {
+        switch (probe.Acquire()) {
+            case platform::SingleInstance::Result::Refused:
+                return RefuseToStart(probe);
+            case platform::SingleInstance::Result::Acquired:
+                // The probe lets the lock go; the start takes it again.
+                if (request.kind == ControlRequest::Kind::Show) return -1;
+                if (request.kind == ControlRequest::Kind::Status)
+                    std::fputs("tavolen: Tavolen is not running\n", stderr);
+                else
+                    std::fprintf(stderr, "tavolen: Tavolen is not running; nothing to %s\n",
+                                 FormatControlRequest(request).c_str());
+                return 3;
+            case platform::SingleInstance::Result::HeldByAnother:
+                break;
+        }
+        std::string reply;
+        switch (platform::SendControlRequest(platform::ControlSocketPath(), FormatControlRequest(request), reply,
+                                             static_cast<int>(std::chrono::milliseconds(kHandOverWait).count()))) {
+            case platform::ControlResult::Answered: {
+                const bool ok = reply.rfind("ok", 0) == 0;
+                const size_t text = reply.find(' ');
+                if (text != std::string::npos)
+                    std::fprintf(ok ? stdout : stderr, ok ? "%s\n" : "tavolen: %s\n", reply.c_str() + text + 1);
+                return ok ? 0 : 1;
+            }
+            case platform::ControlResult::NoAnswer:
+                std::fprintf(stderr, "tavolen: the running Tavolen did not answer\n");
+                return 1;
+            case platform::ControlResult::NotRunning:
+                break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::fprintf(stderr, "tavolen: another Tavolen holds %s, but it takes no commands\n",
+                         platform::InstanceLockPath().c_str());
+            return 1;
+        }
+        std::this_thread::sleep_for(kHandOverRetry);
+    }
+}
+
+std::string COrvexApp::Obey(const std::string& line) {
+    const std::optional<ControlRequest> request = ParseControlRequest(line);
+    if (!request || !settings_) return ErrorReply("unknown command: " + line);
+    AppState& app = App();
+    using Kind = ControlRequest::Kind;
+    const bool paused = app.protectionPaused;
+    Kind kind = request->kind;
+    if (kind == Kind::Toggle) kind = paused ? Kind::Resume : Kind::Pause;
+    switch (kind) {
+        case Kind::Pause:
+            if (paused) return OkReply("already paused");
+            // In intelligent mode the mode button pauses; in manual mode the
+            // slider pulled to 0 does.
+            if (app.intelligentMode)
+                CycleProtectionMode();
+            else
+                settings_->ChooseStrength(0);
+            return OkReply("paused");
+        case Kind::Resume:
+            if (!paused) return OkReply("not paused");
+            CycleProtectionMode();
+            return OkReply("resumed in intelligent mode");
+        case Kind::Intelligent:
+            if (app.intelligentMode && !paused) return OkReply("already in intelligent mode");
+            CycleProtectionMode();
+            return OkReply("intelligent mode");
+        case Kind::Strength:
+            settings_->ChooseStrength(request->value);
+            return OkReply(request->value == 0 ? "paused" : "manual mode at " + std::to_string(request->value));
+        case Kind::Colour:
+            if (!settings_->ChooseColour(request->value))
+                return ErrorReply("the night sleep aid is on: colours cannot be chosen now");
+            return OkReply("colour " + std::to_string(request->value));
+        case Kind::Show:
+            settings_->BringUp();
+            return OkReply();
+        case Kind::Quit:
+            // After the reply has gone out.
+            loop_->Post([this] { ExitSequence(); });
+            return OkReply();
+        case Kind::Status:
+        case Kind::Toggle:
+            break;
+    }
+    ProtectionStatus status;
+    status.mode = paused ? ProtectionStatus::Mode::Paused
+                         : app.intelligentMode ? ProtectionStatus::Mode::Intelligent : ProtectionStatus::Mode::Manual;
+    status.strength = app.strength;
+    {
+        std::lock_guard<std::mutex> g(app.colourLock);
+        status.colour = app.userColour;
+    }
+    status.sleepAid = SleepDimActive();
+    status.continuousUseMinutes = static_cast<int>(app.fatigueSeconds / 60);
+    return OkReply(FormatStatus(status, request->json));
 }
 
 int COrvexApp::HandOver() {
@@ -440,6 +555,11 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     };
     tray_->Add(std::move(trayCallbacks));
     surface_->SetTrayToolTipSink([this](const std::string& text) { tray_->SetToolTip(text); });
+    control_ = std::make_unique<platform::ControlServer>(*loop_, platform::ControlSocketPath(),
+                                                          [this](const std::string& line) { return Obey(line); });
+    if (!control_->Ok())
+        std::fprintf(stderr, "tavolen: commands from the command line cannot reach this Tavolen: %s\n",
+                     control_->Why().c_str());
     RestoreToggles();
 
     BuildColourTables(TableHalf::ColourTables);

@@ -11,6 +11,7 @@ class EventLoop;
 class GammaDisplay;
 class SessionLock;
 class SingleInstance;
+class ControlServer;
 }  // namespace platform
 class UsageTracker;
 class TrayIcon;
@@ -46,6 +47,13 @@ public:
 
 private:
     int HandOver();
+    // Everything after the command line: display, lock, start-up, the loop.
+    int StartInstance(const struct CommandLine& cl);
+    // A command for the running instance: its exit code, or -1 to start
+    // (--show with none running).
+    int Command(const struct ControlRequest& request);
+    // The running instance's side: one request line in, one reply line out.
+    std::string Obey(const std::string& line);
     void CreateWindows(const struct CommandLine& cl);
     void RestoreToggles();
     void ShowBubble();
@@ -56,6 +64,7 @@ private:
 
     std::string displayName_;
     std::unique_ptr<platform::SingleInstance> instance_;
+    std::unique_ptr<platform::ControlServer> control_;
     std::unique_ptr<platform::EventLoop> loop_;
     std::unique_ptr<platform::GammaDisplay> gamma_;
     std::unique_ptr<platform::DesktopWatcher> desktop_;

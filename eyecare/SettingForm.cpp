@@ -113,14 +113,7 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
                 if (name == CUiString::Format("opt_yanse%d", c)) SelectColourOption(c);
         }
     } else if (msg.sType == u"valuechanged" && name == u"slider1") {
-        AppState& app = App();
-        if (auto* s = static_cast<UiLib::CSliderUI*>(msg.pSender->GetInterface(u"Slider"))) app.strength = s->GetValue();
-        const std::string text = StrengthText(app.strength);
-        PostToSurface([text](IControlSurface& s) { s.SetText(UiWindow::Tool, "ButtonT4", text); });
-        ApplyStrength();
-        app.intelligentMode = false;
-        app.protectionPaused = false;
-        RequestModePresentation();
+        if (auto* s = static_cast<UiLib::CSliderUI*>(msg.pSender->GetInterface(u"Slider"))) StrengthChosen(s->GetValue());
     } else if (msg.sType == u"selectchanged" && name == u"chk_zhumian") {
         auto* o = AsOption(msg.pSender);
         const bool on = o && o->IsSelected();
@@ -194,6 +187,48 @@ void SettingForm::FollowSlider(int value) {
     }
 }
 
+// The slider's value chosen: manual mode at it, presented by the controller.
+void SettingForm::StrengthChosen(int value) {
+    AppState& app = App();
+    app.strength = value;
+    const std::string text = StrengthText(app.strength);
+    PostToSurface([text](IControlSurface& s) { s.SetText(UiWindow::Tool, "ButtonT4", text); });
+    ApplyStrength();
+    app.intelligentMode = false;
+    app.protectionPaused = false;
+    RequestModePresentation();
+}
+
+void SettingForm::ChooseStrength(int value) {
+    AppState& app = App();
+    auto* s = StrengthSlider();
+    if (s) s->SetValue(value);
+    // A drag to `value` and its release: the same flags, looks and report.
+    app.intelligentMode = false;
+    app.protectionPaused = false;
+    app.modeApplied = false;
+    FollowSlider(value);
+    SendEvent(app.protectionPaused ? kEventProtectFilterStop : kEventProtectFilterFree);
+    StrengthChosen(value);
+}
+
+bool SettingForm::ChooseColour(int colour) {
+    if (colour < 1 || colour > 5) return false;
+    if (SleepDimActive()) {
+        SelectColourOption(colour);  // says why the colour cannot change
+        return false;
+    }
+    if (auto* o = AsOption(Control(CUiString::Format("opt_yanse%d", colour).GetData()))) o->Selected(true);
+    SelectColourOption(colour);
+    return true;
+}
+
+void SettingForm::BringUp() {
+    if (auto* ws = platform::WindowSystem::Current())
+        if (GetHWND()) ws->SetForegroundWindow(GetHWND()->Id());
+    if (GetHWND()) ShowWindow(true, true);
+}
+
 platform::LRESULT SettingForm::OnMouseMove(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
     handled = false;
     if (App().sliderDragging != 1) return 0;
@@ -227,9 +262,7 @@ platform::LRESULT SettingForm::HandleCustomMessage(uint32_t msg, platform::WPARA
     } else if (msg == platform::WM_COMMAND && platform::LoWord(wParam) == kExitCommand) {
         if (hooks_.exit) hooks_.exit();
     } else if (msg == platform::WM_SECOND_INSTANCE) {
-        if (auto* ws = platform::WindowSystem::Current())
-            if (GetHWND()) ws->SetForegroundWindow(GetHWND()->Id());
-        if (GetHWND()) ShowWindow(true, true);
+        BringUp();
     }
     (void)lParam;
     return 0;

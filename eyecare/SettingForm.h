@@ -17,6 +17,14 @@ class CSliderUI;
 class SettingForm : public OrvexForm {
 public:
 
+    // What the command line of a later start asks, done as the matching
+    // click would: the slider released at `value`; the colour option
+    // `colour` clicked (false while the sleep aid refuses colours); the
+    // settings window brought to the front.
+    void ChooseStrength(int value);
+    bool ChooseColour(int colour);
+    void BringUp();
+
     static constexpr uintptr_t kUsageTimer = 1000;
 
     struct Hooks {
@@ -59,6 +67,7 @@ private:
     UiLib::CControlUI* Control(const char16_t* name) const;
     UiLib::CSliderUI* StrengthSlider();
     void FollowSlider(int value);
+    void StrengthChosen(int value);
 
     Hooks hooks_;
     ExercisePlayer player_;

@@ -3,8 +3,7 @@
 // go to a local statistics server so that the events can be checked.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/ProgramFixture.h"
-#include "tests/support/HttpTestServer.h"
+#include "tests/e2e/ReportingFixture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,43 +24,9 @@ namespace {
 constexpr int kWindowX = 655, kWindowY = 360;
 constexpr int kPageX = kWindowX + 90, kPageY = kWindowY + 32;
 
-class Windows : public ProgramFixture {
+class Windows : public ReportingProgram {
 protected:
-    explicit Windows(const testsupport::XvfbOptions& display = testsupport::XvfbOptions()) : ProgramFixture(display) {}
-
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        ASSERT_TRUE(stats_.Ok());
-    }
-
-    std::unique_ptr<testsupport::ChildProcess> StartWithStats(const std::vector<std::string>& args = {}) {
-        return Start(args, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()}});
-    }
-
-    // Events received by the statistics server, in order.
-    std::vector<std::string> Events() const {
-        std::vector<std::string> names;
-        for (const auto& r : stats_.Requests()) {
-            const std::string key = "eventName=";
-            const size_t at = r.target.find(key);
-            if (at != std::string::npos) names.push_back(r.target.substr(at + key.size()));
-        }
-        return names;
-    }
-    bool HasEvent(const std::string& name) const {
-        auto e = Events();
-        return std::find(e.begin(), e.end(), name) != e.end();
-    }
-    std::string Settings() const {
-        std::ifstream in(config_ + "/tavolen/config");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-
-    testsupport::HttpTestServer stats_{[](const testsupport::HttpRequest&) {
-        return testsupport::HttpResponse::Text(200, R"({"rlt":true})");
-    }};
+    explicit Windows(const testsupport::XvfbOptions& display = testsupport::XvfbOptions()) : ReportingProgram(display) {}
 };
 
 // The pixel at (x, y) of a skin image, as 0xRRGGBB (the images in question are opaque there).
