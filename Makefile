@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean asan-test
+.PHONY: run test build deps clean asan-test deb
 
 deps:
 	@./scripts/install-deps.sh
@@ -24,5 +24,10 @@ asan-test: deps
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		UBSAN_OPTIONS=print_stacktrace=1 ctest -j$(JOBS) --output-on-failure --timeout 600
 
+# The Debian package tavolen_<version>_<arch>.deb, built in build-deb/.
+deb: deps
+	@./scripts/install-deps.sh scripts/deb-packages.txt
+	@JOBS=$(JOBS) ./scripts/build-deb.sh
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-deb tavolen_*.deb

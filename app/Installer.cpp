@@ -5,10 +5,12 @@
 #include "platform/Paths.h"
 #include "resources/Resources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,29 +18,40 @@ namespace {
 constexpr int kAppIconId = 101;
 constexpr int kAppIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
-bool WriteLauncher() {
-    const std::string exe = platform::ExecutablePath();
-    const std::string launcher = platform::LauncherFilePath();
-    if (exe.empty() || !platform::MakeDirs(launcher.substr(0, launcher.rfind('/')), 0755)) {
-        std::fprintf(stderr, "tavolen: cannot create the launcher entry %s\n", launcher.c_str());
-        return false;
-    }
+// The launcher entry linked into the program, the file a package installs,
+// with its Exec line pointing at this executable.
+constexpr int kLauncherId = 102;
+
+std::string LauncherEntryFor(const std::string& exe) {
+    const res::ResourceBytes entry = res::FindResource("DESKTOP", kLauncherId);
+    if (!entry.data) return {};
     // The Exec line quotes the path the same way as the autostart entry, without "-a".
     std::string exec = AutostartExecLine(exe);
     exec.resize(exec.size() - 3);
-    const std::string entry =
-        "[Desktop Entry]\n"
-        "Type=Application\n"
-        "Name=Tavolen\n"
-        "Comment=Eye care: screen tint and rest reminders\n"
-        "Exec=" + exec + "\n"
-        "Icon=tavolen\n"
-        "Terminal=false\n"
-        "Categories=Utility;\n";
+    std::string text(reinterpret_cast<const char*>(entry.data), entry.size);
+    const size_t at = text.find("\nExec=");
+    if (at == std::string::npos) return {};
+    const size_t end = std::min(text.find('\n', at + 1), text.size());
+    text.replace(at + 1, end - at - 1, "Exec=" + exec);
+    return text;
+}
+
+bool WriteLauncher() {
+    const std::string exe = platform::ExecutablePath();
+    const std::string launcher = platform::LauncherFilePath();
+    const std::string folder = launcher.substr(0, launcher.rfind('/'));
+    const std::string entry = exe.empty() ? std::string() : LauncherEntryFor(exe);
+    if (entry.empty() || !platform::MakeDirs(folder, 0755)) {
+        std::fprintf(stderr, "tavolen: cannot create the launcher entry %s\n", launcher.c_str());
+        return false;
+    }
     if (!platform::ReplaceFile(launcher, launcher + ".tmp", entry, 0644)) {
         std::fprintf(stderr, "tavolen: cannot write %s\n", launcher.c_str());
         return false;
     }
+    // The entry of earlier versions, under the name before the reverse-DNS
+    // id, would be a second menu item.
+    unlink((folder + "/tavolen.desktop").c_str());
     return true;
 }
 

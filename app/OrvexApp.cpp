@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/ConfigStore.h"
 #include "app/Installer.h"
+#include "app/Project.h"
 #include "app/BooleanForm.h"
 #include "app/MainForm.h"
 #include "app/WindowSurface.h"
@@ -77,7 +78,7 @@ int COrvexApp::Main(int argc, char** argv) {
             std::fputs(UsageText(), stdout);
             return 0;
         case CommandLine::Action::Version:
-            std::puts("tavolen 3.1");
+            std::printf("tavolen %s\n", kTavolenVersion);
             return 0;
         case CommandLine::Action::Install:
             return InstallForUser() ? 0 : 1;

@@ -36,7 +36,10 @@ UiLib::CControlUI* SettingForm::Control(const char16_t* name) const {
     return const_cast<SettingForm*>(this)->m_pm.FindControl(name);
 }
 
-void SettingForm::InitWindow() {}
+void SettingForm::InitWindow() {
+    // The statistics check box shows the stored switch; the skin has it on.
+    if (auto* o = AsOption(Control(u"chk_reports"))) o->Selected(ReportsSwitchedOn());
+}
 
 void SettingForm::SelectPage(int page) {
     if (auto* tab = Control(u"LeftTab"))
@@ -119,6 +122,9 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
         const bool on = o && o->IsSelected();
         SetSleepAid(on);
         SendEvent(on ? kEventProtectNightTrue : kEventProtectNightFalse);
+    } else if (msg.sType == u"selectchanged" && name == u"chk_reports") {
+        auto* o = AsOption(msg.pSender);
+        SwitchReports(o && o->IsSelected());
     }
     if (passOn) WindowImplBase::Notify(msg);
 }

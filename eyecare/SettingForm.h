@@ -6,6 +6,7 @@
 // second-start activation.
 #include "eyecare/ExercisePlayer.h"
 #include "app/OrvexForm.h"
+#include "app/Project.h"
 
 #include <functional>
 #include <memory>
@@ -51,7 +52,7 @@ public:
 
     // The two addresses of the about page.
     static constexpr const char* kContactAddress = "https://github.com/tavolen/tavolen/issues";
-    static constexpr const char* kWebSite = "https://github.com/tavolen/tavolen";
+    static constexpr const char* kWebSite = kTavolenWebSite;
 
 protected:
     LRESULT OnNcHitTest(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;

@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kInstallPath = "/statistics/newInstall.do?platType=0";
 constexpr const char* kActivityPath = "/statistics/dau.do?platType=0";
 constexpr const char* kEventPath = "/statistics/onEvent.do?platType=0&eventName=";
+constexpr const char* kReportsSetting = "reports";
 
 // Both the query and the reply file name are made of the event name, so it
 // must not be able to add query keys or leave the temporary folder.
@@ -27,6 +28,10 @@ bool IsPlainName(const char* name) {
     return true;
 }
 
+// The statistics server's address, or empty when the reports are off: by
+// the user's switch or by an empty TAVOLEN_STATS_URL.
+std::string ReportBaseUrl() { return ReportsSwitchedOn() ? StatsBaseUrl() : std::string(); }
+
 // GETs base + path into the named reply file; true when a non-empty reply
 // carries a true "rlt".
 bool Accepted(const std::string& url, const char* replyFile) {
@@ -37,9 +42,15 @@ bool Accepted(const std::string& url, const char* replyFile) {
 
 }  // namespace
 
+bool ReportsSwitchedOn() { return LoadConfigValue(kReportsSetting, 1) != 0; }
+
+void SwitchReports(bool on) {
+    if (ReportsSwitchedOn() != on) SaveConfigValue(kReportsSetting, on ? 1 : 0);
+}
+
 void StartInstallReport() {
     if (ConfigKeyExists()) EnsureInstallId(NewGuidString());
-    if (StatsBaseUrl().empty()) return;
+    if (ReportBaseUrl().empty()) return;
     StartDetached(InstallReportThread);
 }
 
@@ -55,13 +66,13 @@ void InstallReportThread() {
 }
 
 bool SendInstallReport() {
-    const std::string base = StatsBaseUrl();
+    const std::string base = ReportBaseUrl();
     if (base.empty()) return false;
     return Accepted(base + kInstallPath + "&uuid=" + NewGuidString(), "newInstall.json");
 }
 
 void SendActivityReport() {
-    const std::string base = StatsBaseUrl();
+    const std::string base = ReportBaseUrl();
     if (base.empty()) return;
     // Days run 1..366, so 0 stands for "never reported".
     const int32_t today = NowLocal().yearDay;
@@ -70,13 +81,13 @@ void SendActivityReport() {
 }
 
 void StartActivityReport() {
-    if (StatsBaseUrl().empty()) return;
+    if (ReportBaseUrl().empty()) return;
     StartDetached(SendActivityReport);
 }
 
 void SendEvent(const char* name) {
     if (!IsPlainName(name)) return;
-    const std::string base = StatsBaseUrl();
+    const std::string base = ReportBaseUrl();
     if (base.empty()) return;
     std::string event(name);
     StartDetached([url = base + kEventPath + event, file = ReplyFilePath(event)] {

@@ -3,13 +3,20 @@
 // daily activity (at most one accepted per day of the year) and one request
 // per user action. All run on their own threads and never show anything;
 // failures leave the settings as they were, so the next trigger tries again.
-// With TAVOLEN_STATS_URL set to an empty text none of them starts a thread,
-// sends a request or writes a reply file.
+// When the user has switched them off, or TAVOLEN_STATS_URL is set to an
+// empty text, none of them starts a thread, sends a request or writes a
+// reply file.
 //
-// Settings used: "uuid" (installation identifier, written once when missing
-// or empty), "FirstRun" (present once an install report was accepted) and
-// "ActiveTime" (day of the year of the last accepted activity report).
+// Settings used: "reports" (the user's switch, 1 unless stored as 0), "uuid"
+// (installation identifier, written once when missing or empty), "FirstRun"
+// (present once an install report was accepted) and "ActiveTime" (day of the
+// year of the last accepted activity report).
 #include <string>
+
+// The user's switch for every report below (the about page's check box).
+bool ReportsSwitchedOn();
+// Stores the switch; a report already on its way still goes.
+void SwitchReports(bool on);
 
 // Start-up: EnsureInstallId with a fresh GUID when the settings file exists,
 // then InstallReportThread on its own thread.

@@ -1,6 +1,7 @@
 #include "online/UpdateCheck.h"
 
 #include "app/AppState.h"
+#include "app/Project.h"
 #include "online/DetachedThread.h"
 #include "online/Guid.h"
 #include "online/HttpFetch.h"
@@ -48,6 +49,8 @@ double LeadingNumber(std::string_view text) {
     return ec == std::errc() ? value : 0.0;
 }
 
+double ProgramVersionNumber() { return LeadingNumber(kTavolenVersion); }
+
 UpdateOffer EvaluateUpdateReply(std::string_view json) {
     UpdateOffer result;
     Json::Value root;
@@ -56,7 +59,7 @@ UpdateOffer EvaluateUpdateReply(std::string_view json) {
     if (!MemberText(root, "newVersion", version) || !MemberText(root, "newVersionDesc", desc) ||
         !MemberText(root, "newVersionUrl", url))
         return result;
-    if (!(LeadingNumber(version) > kProgramVersion)) return result;
+    if (!(LeadingNumber(version) > ProgramVersionNumber())) return result;
     result.offer = true;
     result.text = PercentDecode(Utf8ToUtf16(desc));
     result.url = url;

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-inline constexpr double kProgramVersion = 3.1;
 inline constexpr const char16_t* kUpdateCaption = u"版本更新";
 inline constexpr int kLanguageChinesePrc = 2052;
 
@@ -28,9 +27,12 @@ std::string UpdateCheckUrl(int languageId, const std::string& rd);
 // locale but without hexadecimal forms: "3.2" -> 3.2, "3.1.5" -> 3.1,
 // "abc" -> 0.
 double LeadingNumber(std::string_view text);
+// The program's own version as the update check compares it: the leading
+// number of kTavolenVersion (app/Project.h).
+double ProgramVersionNumber();
 // The decision for a reply document: an offer when it is a JSON object whose
-// "newVersion" reads greater than kProgramVersion. The three members must be
-// strings (null and booleans read as text too); any other type means no offer.
+// "newVersion" reads greater than ProgramVersionNumber(). The three members
+// must be strings (null and booleans read as text too); any other type means no offer.
 UpdateOffer EvaluateUpdateReply(std::string_view json);
 // Reads the reply file, decides and hands an offer to the sink. Returns the
 // decision. Only the file the download wrote (`written`) is read: a missing

@@ -55,7 +55,7 @@ std::string DataHome() {
     return dir.empty() ? HomeDir() + "/.local/share" : dir;
 }
 
-std::string LauncherFilePath() { return DataHome() + "/applications/tavolen.desktop"; }
+std::string LauncherFilePath() { return DataHome() + "/applications/io.github.tavolen.Tavolen.desktop"; }
 
 std::string RuntimeDir() {
     const std::string runtime = Env("XDG_RUNTIME_DIR");

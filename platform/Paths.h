@@ -12,7 +12,8 @@ std::string SettingsFilePath();
 std::string DataHome();
 // $XDG_CONFIG_HOME/autostart/tavolen.desktop: the logon autostart entry.
 std::string AutostartFilePath();
-// $XDG_DATA_HOME/applications/tavolen.desktop: the launcher entry.
+// $XDG_DATA_HOME/applications/io.github.tavolen.Tavolen.desktop: the
+// launcher entry, named by the program's reverse-DNS id as a package names it.
 std::string LauncherFilePath();
 // The session's own folder, home of the single-instance lock:
 // $XDG_RUNTIME_DIR/tavolen, else tavolen-<uid> in $TMPDIR (default /tmp).

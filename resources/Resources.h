@@ -1,7 +1,8 @@
 #pragma once
 // Files linked into the program at build time, looked up by type and id:
 // "ZIPRES" 105 (the skin archive), "MP3" 107-111 (exercise recordings),
-// "ICON" 101 and 103 (one PNG per size), "MENU" 104 (the tray menu).
+// "ICON" 101 and 103 (one PNG per size), "DESKTOP" 102 (the launcher
+// entry), "MENU" 104 (the tray menu).
 #include <cstddef>
 
 namespace res {

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages Tavolen needs, only those that are missing.
-# Silent when everything is already there.
+# Silent when everything is already there. Reads scripts/packages.txt, or the
+# lists given as arguments.
 set -eu
 here=$(dirname "$0")
+[ $# -eq 0 ] && set -- "$here/packages.txt"
 missing=""
-for p in $(grep -v '^#' "$here/packages.txt"); do
+for p in $(cat "$@" | grep -v '^#'); do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing="$missing $p"
     fi

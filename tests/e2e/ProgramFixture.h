@@ -12,6 +12,7 @@
 #include "tests/support/TopWindows.h"
 #include "tests/support/XvfbServer.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -62,7 +63,13 @@ protected:
                                                      std::map<std::string, std::string> extra = {}) {
         auto env = Environment();
         for (auto& [k, v] : extra) env[k] = v;
-        return std::make_unique<testsupport::ChildProcess>(TAVOLEN_BINARY, args, env);
+        return std::make_unique<testsupport::ChildProcess>(Binary(), args, env);
+    }
+    // The program under test: the one built here, or the one named by
+    // TAVOLEN_TEST_BINARY (CI points it at the installed package's).
+    static std::string Binary() {
+        const char* other = std::getenv("TAVOLEN_TEST_BINARY");
+        return other && *other ? other : TAVOLEN_BINARY;
     }
 
     testsupport::CrtcGamma Gamma() {

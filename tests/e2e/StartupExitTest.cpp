@@ -165,15 +165,30 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& file) {
 
 }  // namespace
 
+// The launcher entry is the one a package installs, under the same
+// reverse-DNS name (so it stands in for that one rather than beside it),
+// started through this binary; the entry of earlier versions goes.
 TEST_F(StartupExit, InstallCreatesTheSettingsFileLauncherAndIcon) {
+    const std::string data = home_.Path() + "/data";
+    std::filesystem::create_directories(data + "/applications");
+    std::ofstream(data + "/applications/tavolen.desktop") << "[Desktop Entry]\nName=Tavolen\n";
     auto p = Start({"--install"});
     EXPECT_EQ(p->Wait(5000), 0) << p->Output();
     struct stat st {};
     EXPECT_EQ(stat((config_ + "/tavolen/config").c_str(), &st), 0);
-    const std::string data = home_.Path() + "/data";
-    std::ifstream launcher(data + "/applications/tavolen.desktop");
+    EXPECT_NE(stat((data + "/applications/tavolen.desktop").c_str(), &st), 0);
+    std::ifstream launcher(data + "/applications/io.github.tavolen.Tavolen.desktop");
     std::stringstream entry;
     entry << launcher.rdbuf();
+    std::ifstream packaged(TAVOLEN_SOURCE_DIR "/resources/launcher/io.github.tavolen.Tavolen.desktop");
+    std::stringstream expected;
+    expected << packaged.rdbuf();
+    std::string want = expected.str();
+    const std::string exec = "\nExec=tavolen\n";
+    ASSERT_NE(want.find(exec), std::string::npos);
+    want.replace(want.find(exec), exec.size(),
+                 "\nExec=\"" + std::filesystem::canonical(TAVOLEN_BINARY).string() + "\"\n");
+    EXPECT_EQ(entry.str(), want);
     EXPECT_NE(entry.str().find("\nIcon=tavolen\n"), std::string::npos) << entry.str();
     // Each size of the hicolor theme the icon is drawn for is found as itself.
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {

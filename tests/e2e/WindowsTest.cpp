@@ -112,6 +112,86 @@ TEST_F(Windows, ChoicesOfAFirstStartAreShownAtTheNextStart) {
     EXPECT_EQ(installs, 1u);
 }
 
+// The statistics switch as stored: off, not one request leaves the program,
+// neither the install and daily reports of the start nor a colour click's
+// event; on (never stored, as on a first start) the same requests as ever.
+TEST_F(Windows, StoredReportsSwitchDecidesEveryRequest) {
+    struct Case {
+        const char* settings;
+        std::vector<std::string> requests;  // sorted, the install's "&uuid=" left out
+    };
+    const Case cases[] = {
+        {"reports=dword:0\n", {}},
+        {"",
+         {"/statistics/dau.do?platType=0", "/statistics/newInstall.do?platType=0",
+          "/statistics/onEvent.do?platType=0&eventName=protect_color_3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        WriteSettings(std::string("pos=dword:40\nIntelligence=dword:0\n") + c.settings);
+        const size_t before = stats_.RequestCount();
+        auto p = StartWithStats();
+        ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+        ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000));
+        Click(kPageX + 247 + 21, kPageY + 226 + 21);  // opt_yanse3, green
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Settings().find("hycolor=dword:3") != std::string::npos; }, 5000));
+        if (!c.requests.empty()) {
+            EXPECT_TRUE(testsupport::WaitFor([&] { return stats_.RequestCount() >= before + c.requests.size(); }, 5000));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));  // time for any request too many
+        std::vector<std::string> seen;
+        const auto all = stats_.Requests();
+        for (size_t i = before; i < all.size(); ++i) seen.push_back(all[i].target.substr(0, all[i].target.find("&uuid=")));
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, c.requests);
+        if (c.requests.empty()) {
+            for (const char* file : {"newInstall.json", "collect.json", "protect_color_3"})
+                EXPECT_FALSE(std::ifstream(runtime_ + "/tavolen/" + file).good()) << file;
+            EXPECT_EQ(Settings().find("FirstRun"), std::string::npos) << Settings();
+            EXPECT_EQ(Settings().find("ActiveTime"), std::string::npos) << Settings();
+        }
+        p->Signal(SIGTERM);
+        EXPECT_EQ(p->Wait(5000), 0);
+    }
+}
+
+// The about page's check box shows the stored switch and stores each click;
+// events follow it at once.
+TEST_F(Windows, ReportsCheckBoxOnTheAboutPageSwitchesTheEvents) {
+    WriteSettings("pos=dword:40\nIntelligence=dword:0\nreports=dword:0\n");
+    auto p = StartWithStats();
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000));
+    const auto showPage = [&](int optionY) {
+        Click(kWindowX + 45, kWindowY + optionY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the page slide
+    };
+    constexpr int kProtectionOption = 100, kAboutOption = 261;
+    const int boxX = kPageX + 23 + 11, boxY = kPageY + 297 + 11;
+
+    showPage(kAboutOption);
+    Click(boxX, boxY);  // shown off, so this switches the reports on
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Settings().find("reports=dword:1") != std::string::npos; }, 5000))
+        << Settings();
+    showPage(kProtectionOption);
+    Click(kPageX + 247 + 21, kPageY + 226 + 21);  // opt_yanse3, green
+    ASSERT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_color_3"); }, 5000));
+
+    showPage(kAboutOption);
+    Click(boxX, boxY);  // off again
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Settings().find("reports=dword:0") != std::string::npos; }, 5000))
+        << Settings();
+    showPage(kProtectionOption);
+    Click(kPageX + 400 + 21, kPageY + 226 + 21);  // opt_yanse5, black
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Settings().find("hycolor=dword:5") != std::string::npos; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::vector<std::string> expected = {"main_protect", "protect_color_3", "main_about"};
+    EXPECT_EQ(Events(), expected);
+    EXPECT_EQ(stats_.RequestCount(), expected.size());
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}
+
 TEST_F(Windows, SliderDraggedToZeroPausesAndReportsOnRelease) {
     WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
     auto p = StartWithStats();

@@ -165,20 +165,51 @@ TEST(EventNames, ColoursMapToTheServersNumbers) {
     EXPECT_EQ(ColourEventName(6), nullptr);
 }
 
-TEST_F(ReportsTest, EmptyStatisticsAddressSwitchesEveryReportOff) {
-    setenv("TAVOLEN_STATS_URL", "", 1);
+// The user's switch stored off works like an empty statistics address: no
+// thread, no request, no reply file, nothing stored.
+TEST_F(ReportsTest, SwitchedOffOrEmptyAddressSendsNoReportAtAll) {
+    struct Case {
+        const char* what;
+        const char* settings;
+        bool emptyAddress;
+    };
+    const Case cases[] = {
+        {"empty statistics address", "", true},
+        {"switched off by the user", "reports=dword:0\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("TAVOLEN_STATS_URL", c.emptyAddress ? "" : server_.BaseUrl().c_str(), 1);
+        CreateKey(c.settings);
+        Reply(200, R"({"rlt":true})");
+        StartInstallReport();
+        InstallReportThread();
+        StartActivityReport();
+        SendActivityReport();
+        SendEvent(kEventMainHealth);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(server_.RequestCount(), 0u);
+        for (const char* file : {"newInstall.json", "collect.json", "main_health"})
+            EXPECT_FALSE(Exists(TempFile(file))) << file;
+        EXPECT_FALSE(HasConfigValue("FirstRun"));
+        EXPECT_FALSE(HasConfigValue("ActiveTime"));
+    }
+}
+
+TEST_F(ReportsTest, SwitchIsOnUntilStoredOffAndBackOn) {
     CreateKey();
     Reply(200, R"({"rlt":true})");
-    StartInstallReport();
-    InstallReportThread();
-    StartActivityReport();
-    SendActivityReport();
-    SendEvent(kEventMainHealth);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(server_.RequestCount(), 0u);
-    for (const char* file : {"newInstall.json", "collect.json", "main_health"}) EXPECT_FALSE(Exists(TempFile(file))) << file;
-    EXPECT_FALSE(HasConfigValue("FirstRun"));
-    EXPECT_FALSE(HasConfigValue("ActiveTime"));
+    EXPECT_TRUE(ReportsSwitchedOn());
+    SwitchReports(false);
+    EXPECT_NE(FileText().find("reports=dword:0\n"), std::string::npos) << FileText();
+    SendEvent(kEventMainAbout);
+    SwitchReports(true);
+    EXPECT_NE(FileText().find("reports=dword:1\n"), std::string::npos) << FileText();
+    SendEvent(kEventMainProtect);
+    ASSERT_TRUE(WaitForRequests(1));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(server_.RequestCount(), 1u);
+    EXPECT_EQ(server_.Requests()[0].target, "/statistics/onEvent.do?platType=0&eventName=main_protect");
 }
 
 }  // namespace
