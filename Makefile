@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean asan-test deb
+.PHONY: run test build deps clean asan-test tsan-test deb
 
 deps:
 	@./scripts/install-deps.sh
@@ -29,5 +29,17 @@ deb: deps
 	@./scripts/install-deps.sh scripts/deb-packages.txt
 	@JOBS=$(JOBS) ./scripts/build-deb.sh
 
+# ThreadSanitizer, in a build of its own. tests/tsan.supp lists the races
+# inside system libraries TSan cannot see into; a report is fatal for the test
+# that shows it: exit code 66 for a test binary, a failed check for a program
+# it started (tests/support/ChildProcess reads its output, since a program the
+# test kills never exits with that code).
+TSAN_OPTIONS_TEST = suppressions=$(CURDIR)/tests/tsan.supp exitcode=66 halt_on_error=0 \
+	second_deadlock_stack=1 history_size=4
+tsan-test: deps
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLEN_SANITIZE=tsan >/dev/null
+	@cmake --build build-tsan -j$(JOBS)
+	@cd build-tsan && TSAN_OPTIONS="$(TSAN_OPTIONS_TEST)" ctest -j$(JOBS) --output-on-failure --timeout 600
+
 clean:
-	rm -rf $(BUILD) build-asan build-deb tavolen_*.deb
+	rm -rf $(BUILD) build-asan build-tsan build-deb tavolen_*.deb

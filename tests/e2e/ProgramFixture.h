@@ -12,6 +12,7 @@
 #include "tests/support/TopWindows.h"
 #include "tests/support/XvfbServer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -132,8 +133,33 @@ protected:
 
     Window FindWindow(const std::string& title) { return testsupport::FindTopWindow(dpy_, title); }
     bool Mapped(Window w) { return testsupport::IsShown(dpy_, w); }
+    // Whether the on-screen part of `w` shows anything but the black of a
+    // window that was mapped and not painted yet.
+    bool Drawn(Window w) {
+        const testsupport::Rect r = testsupport::ScreenRect(dpy_, w);
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.width, DisplayWidth(dpy_, DefaultScreen(dpy_)));
+        const int y1 = std::min(r.y + r.height, DisplayHeight(dpy_, DefaultScreen(dpy_)));
+        if (x1 <= x0 || y1 <= y0) return false;
+        XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x0, y0, static_cast<unsigned>(x1 - x0),
+                                static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+        if (!img) return false;
+        bool drawn = false;
+        for (int y = 0; y < y1 - y0 && !drawn; y += 2)
+            for (int x = 0; x < x1 - x0 && !drawn; x += 2) drawn = (XGetPixel(img, x, y) & 0xFFFFFF) != 0;
+        XDestroyImage(img);
+        return drawn;
+    }
+    // A shown window is one the user can see: mapped and painted, so that a
+    // click at once finds its controls laid out (a slow start, as under a
+    // sanitizer, can leave a mapped window unpainted for a while).
     bool WaitMapped(const std::string& title, bool mapped, int timeoutMs = 5000) {
-        return testsupport::WaitFor([&] { return Mapped(FindWindow(title)) == mapped; }, timeoutMs);
+        return testsupport::WaitFor(
+            [&] {
+                const Window w = FindWindow(title);
+                return Mapped(w) == mapped && (!mapped || Drawn(w));
+            },
+            timeoutMs);
     }
 
     testsupport::XvfbServer x_;

@@ -5,6 +5,7 @@
 
 #include "tests/render/FakeManager.h"
 #include "uilib/render/FontHandle.h"
+#include "uilib/render/PangoShared.h"
 #include "uilib/render/RenderContext.h"
 #include "uilib/render/RenderUI.h"
 
@@ -137,8 +138,9 @@ TEST(PlainText, AlignmentPlacesTheInk) {
 
 TEST(Fonts, MissingFaceFallsBackToAnInstalledCjkFace) {
     UiLib::HFONT f = UiLib::CreateFontHandle(u"微软雅黑", 14, false, false, false);
-    PangoContext* ctx = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    PangoFontset* set = pango_font_map_load_fontset(pango_cairo_font_map_get_default(), ctx, f->desc,
+    // The renderer's own context, so that fonts are set up the way the program does it.
+    PangoContext* ctx = UiLib::SharedPangoContext();
+    PangoFontset* set = pango_font_map_load_fontset(pango_context_get_font_map(ctx), ctx, f->desc,
                                                     pango_language_from_string("zh-cn"));
     PangoFont* font = pango_fontset_get_font(set, 0x5FAE);  // 微
     PangoFontDescription* got = pango_font_describe(font);
@@ -146,7 +148,6 @@ TEST(Fonts, MissingFaceFallsBackToAnInstalledCjkFace) {
     pango_font_description_free(got);
     g_object_unref(font);
     g_object_unref(set);
-    g_object_unref(ctx);
     UiLib::DeleteFontHandle(f);
 
     FakeManager m;

@@ -1,5 +1,7 @@
 #include "tests/support/ChildProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -14,8 +16,18 @@
 
 namespace testsupport {
 
+namespace {
+
+void FailOnRaceReport(const std::string& program, const std::string& output) {
+    const size_t at = output.find("WARNING: ThreadSanitizer:");
+    if (at != std::string::npos) ADD_FAILURE() << program << " reported a race:\n" << output.substr(at, 6000);
+}
+
+}  // namespace
+
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::map<std::string, std::string>& env) {
+                           const std::map<std::string, std::string>& env)
+    : program_(program) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     pid_ = fork();
@@ -49,6 +61,7 @@ ChildProcess::~ChildProcess() {
         kill(pid_, SIGKILL);
         waitpid(pid_, &status_, 0);
     }
+    FailOnRaceReport(program_, Output());
     if (outFd_ >= 0) close(outFd_);
 }
 

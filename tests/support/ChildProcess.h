@@ -15,7 +15,10 @@ public:
     // variables of this process's environment.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::map<std::string, std::string>& env = {});
-    ~ChildProcess();  // kills the child if it still runs
+    // Kills the child if it still runs. A ThreadSanitizer report in its output
+    // fails the current test: a program killed by the test never gets to exit
+    // with TSan's exit code, so its output is the only trace of a race.
+    ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -29,6 +32,7 @@ public:
     std::string Output();
 
 private:
+    std::string program_;
     pid_t pid_ = -1;
     int status_ = -1;
     bool reaped_ = false;

@@ -1,10 +1,22 @@
 #include "uilib/render/PangoShared.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+
+#include <mutex>
 
 namespace UiLib {
 
 namespace {
+
+// Pango loads the font configuration on a thread of its own and then reads
+// it from the caller's thread, handing it over under locks a race detector
+// cannot see. Loaded here first, before any font map exists, that thread
+// finds it ready and touches nothing.
+void LoadFontConfigurationOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { FcInit(); });
+}
 
 struct ContextOwner {
     PangoContext* context = nullptr;
@@ -18,6 +30,7 @@ struct ContextOwner {
 PangoContext* SharedPangoContext(cairo_t* cr) {
     thread_local ContextOwner owner;
     if (!owner.context) {
+        LoadFontConfigurationOnce();
         owner.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
         cairo_font_options_t* opts = cairo_font_options_create();
         cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
