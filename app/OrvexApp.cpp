@@ -6,8 +6,10 @@
 #include "app/CommandLine.h"
 #include "app/ConfigStore.h"
 #include "app/Installer.h"
+#include "app/InterfaceLanguage.h"
 #include "app/BooleanForm.h"
 #include "app/MainForm.h"
+#include "app/TextDump.h"
 #include "app/WindowSurface.h"
 #include "eyecare/PiLaoForm.h"
 #include "eyecare/SettingForm.h"
@@ -22,6 +24,7 @@
 #include "uilib/core/MessageDialog.h"
 #include "uilib/core/PopupMenuWindow.h"
 #include "uilib/core/TooltipWindow.h"
+#include "uilib/core/UiTranslate.h"
 #include "online/UpdateCheck.h"
 #include "uilib/skin/SkinSource.h"
 #include "app/ControlSurface.h"
@@ -35,6 +38,7 @@
 #include "online/UpdateCheck.h"
 #include "platform/DesktopWatcher.h"
 #include "platform/SessionLock.h"
+#include "platform/StatusNotifier.h"
 #include "platform/EventLoop.h"
 #include "platform/GammaDisplay.h"
 #include "platform/RemoteMessage.h"
@@ -252,7 +256,8 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     // The update offer: a yes/no box; yes opens the download page.
     SetUpdateOfferSink([this](const UpdateOffer& offer) {
         PostToUi([this, offer] {
-            dialog_->Show(u"版本更新", UiLib::CUiString(offer.text.c_str()), UiLib::MessageButtons::YesNo,
+            dialog_->Show(UiLib::TranslateText(kUpdateCaption), UiLib::CUiString(offer.text.c_str()),
+                          UiLib::MessageButtons::YesNo,
                           [url = offer.url](int answer) {
                               if (answer == platform::IDYES) OpenWebAddress(url);
                           });
@@ -369,6 +374,8 @@ void COrvexApp::StartWorkers() {
 
 int COrvexApp::StartUp(const CommandLine& cl) {
     AppState& app = App();
+    // Before the first text is built or chosen.
+    SelectInterfaceLanguage();
     platform::GammaDisplay* gamma = gamma_.get();
     SetRampOutput([gamma](const GammaRamp& ramp) { gamma->Load(ramp); });
     const std::string displayName = displayName_;
@@ -441,6 +448,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     tray_->Add(std::move(trayCallbacks));
     surface_->SetTrayToolTipSink([this](const std::string& text) { tray_->SetToolTip(text); });
     RestoreToggles();
+    DumpTexts("start");
 
     BuildColourTables(TableHalf::ColourTables);
     {
@@ -468,9 +476,17 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     return loop_->Run();
 }
 
+void COrvexApp::DumpTexts(const char* when) {
+    std::vector<std::string> menu;
+    for (const platform::TrayMenuItem& item : LoadTrayMenu()) menu.push_back(item.label);
+    DumpInterfaceTexts(when, {settings_.get(), bubble_.get(), reminder_.get(), tool_.get()}, menu,
+                       tray_ ? tray_->ToolTipLine() : std::string());
+}
+
 void COrvexApp::ExitSequence() {
     if (exiting_) return;
     exiting_ = true;
+    DumpTexts("exit");
     SetRampOutput(nullptr);
     if (gamma_) gamma_->SealWithIdentity();
     if (tray_) tray_->Remove();

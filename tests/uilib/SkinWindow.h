@@ -5,9 +5,13 @@
 // screenshot tool.
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 
+#include "platform/EventLoop.h"
+#include "platform/WindowSystem.h"
 #include "resources/Resources.h"
+#include "tests/support/XvfbServer.h"
 #include "tests/uilib/UiFixture.h"
 #include "uilib/core/WindowImplBase.h"
 #include "uilib/skin/SkinSource.h"
@@ -23,6 +27,33 @@ inline void UseLinkedResources() {
         return TResourceBytes{found.data, found.size};
     });
 }
+
+// A private Xvfb with the program's window system on it, and the skins of
+// the linked resources: where skin windows are made.
+struct SkinDisplay {
+    testsupport::XvfbServer xvfb;
+    std::unique_ptr<platform::EventLoop> loop;
+    std::unique_ptr<platform::WindowSystem> ws;
+
+    // False when the display or the window system does not come up.
+    bool Start() {
+        if (!xvfb.Ok()) return false;
+        xvfb.Export();
+        loop = std::make_unique<platform::EventLoop>();
+        ws = std::make_unique<platform::WindowSystem>(*loop);
+        if (!ws->Ok()) return false;
+        CWindowManagerUI::SetInstance(ws.get());
+        UseLinkedResources();
+        return true;
+    }
+    // After the windows made on it are gone.
+    void Stop() {
+        CWindowManagerUI::SetInstance(nullptr);
+        ws.reset();
+        loop.reset();
+        CSkinSource::Instance().Reset();
+    }
+};
 
 class SkinWindow : public WindowImplBase {
 public:
