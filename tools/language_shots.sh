@@ -1,10 +1,11 @@
 #!/bin/bash
-# Screenshots of every window and page of Tavolen in English and in Chinese,
-# side by side (English left), for checking that no translated text is
-# clipped: docs/languages/<name>.png. Each language runs the real program on
-# a private Xvfb (1920 x 1080) with trayer as its notification area, driven
-# with xdotool; the update offer comes from a small local HTTP server.
-# Usage: tools/language_shots.sh [build/tavolen] [output folder]
+# Screenshots of every window and page of Tavolen in each language, side by
+# side (English left, Chinese right), for checking that no translated text
+# is clipped: docs/languages/<name>.png. Each language runs the real program
+# on a private Xvfb (1920 x 1080) with trayer as its notification area,
+# driven with xdotool; the update offer comes from a small local HTTP server.
+# Usage: [LOCALES="en_US.UTF-8 de_DE.UTF-8 zh_CN.UTF-8"] \
+#        tools/language_shots.sh [build/tavolen] [output folder]
 # Needs: xvfb, xdotool, trayer, imagemagick, python3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -86,14 +87,15 @@ trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>
 pids+=($!)
 sleep 1
 
-for lang in en_US.UTF-8 zh_CN.UTF-8; do
-    suffix=${lang:0:2}
+locales=${LOCALES:-en_US.UTF-8 zh_CN.UTF-8}
+for lang in $locales; do
+    suffix=${lang%%.*}
 
     # The settings window's pages, the bubble and the tool window.
     run_program "$lang" 'pos=dword:40\nIntelligence=dword:0\n'
     shot protection 610x360+$SX+$SY
     hover $((PX + 343)) $((PY + 247))   # the red colour option: its tooltip
-    shot colour-tooltip 420x140+$((PX + 220))+$((PY + 200))
+    shot colour-tooltip 610x200+$SX+$((SY + 160))
     click $((SX + 560)) $((SY + 20))    # the settings button: the bubble
     shot bubble 220x130+$((SX + 400))+$((SY + 5))
     click $((SX + 45)) $((SY + 181)) 1.2 # health
@@ -142,13 +144,15 @@ for lang in en_US.UTF-8 zh_CN.UTF-8; do
     # The update offer.
     run_program "$lang" 'WindowHiding=dword:1\n' TAVOLEN_CONTENT_URL="http://127.0.0.1:$port" -- -a
     sleep 1.5
-    shot update-offer 400x220+760+430
+    shot update-offer 560x240+680+420
     stop_program
 done
 
-for en in "$work"/*-en.png; do
-    name=$(basename "$en" -en.png)
-    convert "$en" "$work/$name-zh.png" -background white -splice 0x0 +append \
-        -bordercolor white -border 0 "$out/$name.png"
+first=${locales%% *}
+for shot in "$work"/*-"${first%%.*}".png; do
+    name=$(basename "$shot" "-${first%%.*}.png")
+    parts=()
+    for lang in $locales; do parts+=("$work/$name-${lang%%.*}.png"); done
+    convert "${parts[@]}" +append +repage "$out/$name.png"
     echo "$out/$name.png"
 done
