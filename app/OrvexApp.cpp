@@ -36,6 +36,7 @@
 #include "online/DetachedThread.h"
 #include "online/Reports.h"
 #include "online/UpdateCheck.h"
+#include "platform/DebugLog.h"
 #include "platform/DesktopWatcher.h"
 #include "platform/SessionLock.h"
 #include "platform/StatusNotifier.h"
@@ -477,6 +478,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
 }
 
 void COrvexApp::DumpTexts(const char* when) {
+    if (!platform::DebugEnabled()) return;
     std::vector<std::string> menu;
     for (const platform::TrayMenuItem& item : LoadTrayMenu()) menu.push_back(item.label);
     DumpInterfaceTexts(when, {settings_.get(), bubble_.get(), reminder_.get(), tool_.get()}, menu,

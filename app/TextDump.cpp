@@ -24,7 +24,6 @@ void Line(const std::string& text) { platform::DebugOutput(("tavolen: text " + t
 
 void DumpInterfaceTexts(const char* when, const std::vector<OrvexForm*>& windows,
                         const std::vector<std::string>& trayMenu, const std::string& trayToolTip) {
-    if (!platform::DebugEnabled()) return;
     const std::string prefix = std::string(when) + " ";
     for (OrvexForm* w : windows) {
         if (!w) continue;
