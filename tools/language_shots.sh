@@ -3,7 +3,8 @@
 # side (English left, Chinese right), for checking that no translated text
 # is clipped: docs/languages/<name>.png. Each language runs the real program
 # on a private Xvfb (1920 x 1080) with trayer as its notification area,
-# driven with xdotool; the update offer comes from a small local HTTP server.
+# driven with xdotool; the update offer comes from a small local HTTP server,
+# the message box of a broken skin from the build's uilib_skin_shots.
 # Usage: [LOCALES="en_US.UTF-8 de_DE.UTF-8 zh_CN.UTF-8"] \
 #        tools/language_shots.sh [build/tavolen] [output folder]
 # Needs: xvfb, xdotool, trayer, imagemagick, python3.
@@ -11,6 +12,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 prog=$(realpath "${1:-$here/../build/tavolen}")
 out=${2:-$here/../docs/languages}
+skin_shots=$(dirname "$prog")/tests/uilib/uilib_skin_shots
 mkdir -p "$out"
 work=$(mktemp -d)
 pids=()
@@ -52,6 +54,7 @@ run_program() {
     mkdir -p "$home/config/tavolen" "$home/runtime"
     chmod 700 "$home/runtime"
     printf '%b' "$settings" >"$home/config/tavolen/config"
+    xdotool mousemove 10 10  # no pointer resting on a control
     env -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
         XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" TZ=UTC LANG="$lang" LC_ALL= LC_MESSAGES= \
         TAVOLEN_STATS_URL= TAVOLEN_CONTENT_URL= "${vars[@]}" "$prog" "$@" 2>>"$work/stderr.txt" &
@@ -146,6 +149,14 @@ for lang in $locales; do
     sleep 1.5
     shot update-offer 560x240+680+420
     stop_program
+
+    # The box of a skin that cannot be loaded: the program never gets there
+    # with its skins intact, the skin screenshot tool of the build shows it.
+    if [ -x "$skin_shots" ]; then
+        mkdir -p "$work/skins-$suffix"
+        LANG="$lang" LC_ALL= LC_MESSAGES= "$skin_shots" "$work/skins-$suffix" >/dev/null
+        cp "$work/skins-$suffix/fatal-message.png" "$work/fatal-message-$suffix.png"
+    fi
 done
 
 first=${locales%% *}
