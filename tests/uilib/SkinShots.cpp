@@ -4,8 +4,6 @@
 // never shows while its skins are intact. Texts are in the language of the
 // locale, chosen as the program chooses it.
 //   uilib_skin_shots <output folder>
-#include <cairo.h>
-
 #include <cstdio>
 #include <string>
 
@@ -20,15 +18,6 @@
 using namespace uitest;
 
 namespace {
-
-bool SavePng(platform::PixelBuffer& b, const std::string& path) {
-    if (!b.Ok()) return false;
-    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.Data()),
-                                                             CAIRO_FORMAT_ARGB32, b.Width(), b.Height(), b.Stride());
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
-}
 
 void Settle(platform::EventLoop& loop, int ms) {
     auto tick = loop.AddTimer(5, [] {}, true);
@@ -75,7 +64,7 @@ int main(int argc, char** argv) {
     dialog.Show(u"UiLib", TranslateText(WindowImplBase::kSkinLoadFailed), MessageButtons::Ok, {});
     Settle(loop, 300);
     const std::string path = out + "/fatal-message.png";
-    const bool saved = SavePng(dialog.GetWindow().BackBuffer(), path);
+    const bool saved = SaveBufferPng(dialog.GetWindow().BackBuffer(), path);
     failures += !saved;
     std::printf("%s %s\n", path.c_str(), saved ? "saved" : "FAILED");
     return failures == 0 ? 0 : 1;

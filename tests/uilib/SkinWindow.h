@@ -55,6 +55,16 @@ struct SkinDisplay {
     }
 };
 
+// A window's back buffer (premultiplied ARGB) as a PNG file.
+inline bool SaveBufferPng(platform::PixelBuffer& b, const std::string& path) {
+    if (!b.Ok()) return false;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.Data()),
+                                                             CAIRO_FORMAT_ARGB32, b.Width(), b.Height(), b.Stride());
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
 class SkinWindow : public WindowImplBase {
 public:
     explicit SkinWindow(const char16_t* file) : m_file(file) {}
@@ -77,17 +87,7 @@ public:
     CControlUI* Find(const char16_t* name) { return m_pm.FindControl(name); }
 
     // The window's back buffer (premultiplied ARGB) as a PNG file.
-    bool SavePng(const std::string& path) {
-        HWND w = GetHWND();
-        if (!w) return false;
-        platform::PixelBuffer& b = w->BackBuffer();
-        if (!b.Ok()) return false;
-        cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.Data()),
-                                                                 CAIRO_FORMAT_ARGB32, b.Width(), b.Height(), b.Stride());
-        const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(s);
-        return ok;
-    }
+    bool SavePng(const std::string& path) { return GetHWND() && SaveBufferPng(GetHWND()->BackBuffer(), path); }
     // A pixel of the back buffer, premultiplied 0xAARRGGBB.
     uint32_t BufferPixel(int x, int y) {
         platform::PixelBuffer& b = GetHWND()->BackBuffer();
