@@ -97,7 +97,9 @@ struct TrayIcon::Impl {
         }, false);
     }
 
-    std::string ToolTipLine() const { return toolTip.empty() ? "Tavolen" : i18n::TrFormat("Tavolen：%s", toolTip.c_str()); }
+    std::string ToolTipLine() const {
+        return toolTip.empty() ? "Tavolen" : i18n::TrFormat("Tavolen：%s", toolTip.c_str());
+    }
 
     void StopXEmbed() {
         Hover(false, 0, 0);
