@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Clock.h"
 #include "app/ConfigStore.h"
+#include "i18n/Translate.h"
 
 #include <algorithm>
 #include <array>
@@ -87,14 +88,16 @@ GammaRamp CurrentColourRamp(int level) {
 
 const char* ColourDescription(int colour) {
     switch (colour) {
-        case 1: return "推荐色：根据昼夜节律，智能调节护眼色。";
-        case 2: return "红色：能促进褪黑素释放，有效助眠，适宜晚8点后使用。";
-        case 3: return "绿色：人眼感光细胞对绿光最敏感，适合白天使用，轻松不费眼。";
-        case 4: return "黄色：模拟防蓝光眼镜的效果，适合双眼对蓝光刺激很敏感的用户。";
-        case 5: return "黑色：深度降低亮度，无色差，适合追剧党、游戏党。";
+        case 1: return i18n::Tr("推荐色：根据昼夜节律，智能调节护眼色。");
+        case 2: return i18n::Tr("红色：能促进褪黑素释放，有效助眠，适宜晚8点后使用。");
+        case 3: return i18n::Tr("绿色：人眼感光细胞对绿光最敏感，适合白天使用，轻松不费眼。");
+        case 4: return i18n::Tr("黄色：模拟防蓝光眼镜的效果，适合双眼对蓝光刺激很敏感的用户。");
+        case 5: return i18n::Tr("黑色：深度降低亮度，无色差，适合追剧党、游戏党。");
         default: return "";
     }
 }
+
+const char* NightColoursText() { return i18n::Tr("开启夜间助眠下 无法使用该颜色"); }
 
 void SetRampOutput(std::function<void(const GammaRamp&)> output) {
     std::lock_guard<std::mutex> g(OutputLock());

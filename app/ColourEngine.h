@@ -12,8 +12,11 @@ using platform::GammaRamp;
 constexpr int kColourCount = 5;
 constexpr int kLevelCount = 101;
 
-// Description texts of colours 1..5; empty for anything else.
+// Description texts of colours 1..5 in the interface language; empty for
+// anything else.
 const char* ColourDescription(int colour);
+// What the description's place says while the sleep aid refuses colours.
+const char* NightColoursText();
 
 // Where ramps go; the program installs the display, tests a recorder.
 void SetRampOutput(std::function<void(const GammaRamp&)> output);

@@ -4,6 +4,7 @@
 #include "app/ColourEngine.h"
 #include "app/ConfigStore.h"
 #include "app/ControlSurface.h"
+#include "i18n/Translate.h"
 #include "online/EventNames.h"
 #include "online/Reports.h"
 #include "platform/DebugLog.h"
@@ -20,7 +21,6 @@ constexpr int kModeTextTimer = 2000;
 constexpr int kModeTextMs = 3000;
 constexpr uint32_t kModeTextColourActive = 0xFF4FB6AB;
 constexpr uint32_t kModeTextColourPaused = 0xFF2C2C2C;
-constexpr const char* kNightColoursText = "开启夜间助眠下 无法使用该颜色";
 constexpr const char* kColourOptions[] = {"opt_yanse1", "opt_yanse2", "opt_yanse3", "opt_yanse4", "opt_yanse5"};
 
 void RealSleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -141,6 +141,15 @@ bool CycleProtectionMode() {
     return resumed;
 }
 
+const char* ModeText(ProtectionLook look) {
+    switch (look) {
+        case ProtectionLook::Paused: return i18n::Tr("已暂停护眼");
+        case ProtectionLook::Manual: return i18n::Tr("手动护眼中");
+        case ProtectionLook::Intelligent: break;
+    }
+    return i18n::Tr("智能护眼中");
+}
+
 ModeController::ModeController(Hooks hooks) : hooks_(std::move(hooks)) {
     if (!hooks_.resyncDue) hooks_.resyncDue = [this] { return k_ > 10; };
     if (!hooks_.sleep) hooks_.sleep = RealSleep;
@@ -159,8 +168,9 @@ void ModeController::PresentPaused() {
     app.strength = 0;
     PostSlider(0);
     ResetDisplayRamp();
-    PostModeText("已暂停护眼");
-    PostSettingsLook({"setting\\hybk2.png", kModeTextColourPaused, "已暂停护眼", "setting\\LOGO08zt.png", ""});
+    const char* text = ModeText(ProtectionLook::Paused);
+    PostModeText(text);
+    PostSettingsLook({"setting\\hybk2.png", kModeTextColourPaused, text, "setting\\LOGO08zt.png", ""});
     PostRestartModeTextTimer();
 }
 
@@ -188,8 +198,9 @@ void ModeController::PresentManual() {
     });
     SaveConfigValue("Intelligence", 0);
     ApplyStrength();
-    PostModeText("手动护眼中");
-    PostSettingsLook({"setting\\hybk1.png", kModeTextColourActive, "手动护眼中", "setting\\LOGO_08_1.png", text});
+    const char* modeText = ModeText(ProtectionLook::Manual);
+    PostModeText(modeText);
+    PostSettingsLook({"setting\\hybk1.png", kModeTextColourActive, modeText, "setting\\LOGO_08_1.png", text});
     PostRestartModeTextTimer();
 }
 
@@ -200,8 +211,9 @@ void ModeController::PresentIntelligent() {
         s.SetVisible(UiWindow::Tool, "ButtonT4", false);
         s.SetNormalImage(UiWindow::Tool, "ButtonT3", "tool\\ButtonT30.png");
     });
-    PostModeText("智能护眼中");
-    PostSettingsLook({"setting\\hybk1.png", kModeTextColourActive, "智能护眼中", "setting\\LOGO_08.png", ""});
+    const char* text = ModeText(ProtectionLook::Intelligent);
+    PostModeText(text);
+    PostSettingsLook({"setting\\hybk1.png", kModeTextColourActive, text, "setting\\LOGO_08.png", ""});
 
     GammaRamp scratch;
     ApplyIntelligentSchedule(scratch);
@@ -252,7 +264,7 @@ void ModeController::Resynchronise() {
         if (post)
             PostToSurface([](IControlSurface& s) {
                 for (const char* opt : kColourOptions) s.SetEnabled(UiWindow::Settings, opt, false);
-                s.SetText(UiWindow::Settings, "txt_yanse", kNightColoursText);
+                s.SetText(UiWindow::Settings, "txt_yanse", NightColoursText());
             });
         {
             std::lock_guard<std::mutex> g(app.sleepLock);

@@ -80,6 +80,9 @@ void StopStepping();
 
 // The text "%d%%" of a strength.
 std::string StrengthText(int strength);
+// What the settings and tool windows say of a mode, in the interface language.
+enum class ProtectionLook { Paused, Manual, Intelligent };
+const char* ModeText(ProtectionLook look);
 // Starts the watcher that answers whether a full-screen window is in front;
 // installed by start-up, used by ModeControllerThread.
 void SetFullScreenQuery(std::function<bool()> query);

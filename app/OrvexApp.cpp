@@ -6,9 +6,11 @@
 #include "app/CommandLine.h"
 #include "app/ConfigStore.h"
 #include "app/Installer.h"
+#include "app/InterfaceLanguage.h"
 #include "app/Project.h"
 #include "app/BooleanForm.h"
 #include "app/MainForm.h"
+#include "app/TextDump.h"
 #include "app/WindowSurface.h"
 #include "eyecare/PiLaoForm.h"
 #include "eyecare/SettingForm.h"
@@ -23,6 +25,7 @@
 #include "uilib/core/MessageDialog.h"
 #include "uilib/core/PopupMenuWindow.h"
 #include "uilib/core/TooltipWindow.h"
+#include "uilib/core/UiTranslate.h"
 #include "online/UpdateCheck.h"
 #include "uilib/skin/SkinSource.h"
 #include "app/ControlSurface.h"
@@ -34,8 +37,10 @@
 #include "online/DetachedThread.h"
 #include "online/Reports.h"
 #include "online/UpdateCheck.h"
+#include "platform/DebugLog.h"
 #include "platform/DesktopWatcher.h"
 #include "platform/SessionLock.h"
+#include "platform/StatusNotifier.h"
 #include "platform/EventLoop.h"
 #include "platform/GammaDisplay.h"
 #include "platform/ControlSocket.h"
@@ -368,7 +373,8 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     // The update offer: a yes/no box; yes opens the download page.
     SetUpdateOfferSink([this](const UpdateOffer& offer) {
         PostToUi([this, offer] {
-            dialog_->Show(u"版本更新", UiLib::CUiString(offer.text.c_str()), UiLib::MessageButtons::YesNo,
+            dialog_->Show(UiLib::TranslateText(kUpdateCaption), UiLib::CUiString(offer.text.c_str()),
+                          UiLib::MessageButtons::YesNo,
                           [url = offer.url](int answer) {
                               if (answer == platform::IDYES) OpenWebAddress(url);
                           });
@@ -485,6 +491,8 @@ void COrvexApp::StartWorkers() {
 
 int COrvexApp::StartUp(const CommandLine& cl) {
     AppState& app = App();
+    // Before the first text is built or chosen.
+    SelectInterfaceLanguage();
     platform::GammaDisplay* gamma = gamma_.get();
     SetRampOutput([gamma](const GammaRamp& ramp) { gamma->Load(ramp); });
     const std::string displayName = displayName_;
@@ -562,6 +570,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
         std::fprintf(stderr, "tavolen: commands from the command line cannot reach this Tavolen: %s\n",
                      control_->Why().c_str());
     RestoreToggles();
+    DumpTexts("start");
 
     BuildColourTables(TableHalf::ColourTables);
     {
@@ -589,9 +598,18 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     return loop_->Run();
 }
 
+void COrvexApp::DumpTexts(const char* when) {
+    if (!platform::DebugEnabled()) return;
+    std::vector<std::string> menu;
+    for (const platform::TrayMenuItem& item : LoadTrayMenu()) menu.push_back(item.label);
+    DumpInterfaceTexts(when, {settings_.get(), bubble_.get(), reminder_.get(), tool_.get()}, menu,
+                       tray_ ? tray_->ToolTipLine() : std::string());
+}
+
 void COrvexApp::ExitSequence() {
     if (exiting_) return;
     exiting_ = true;
+    DumpTexts("exit");
     SetRampOutput(nullptr);
     if (gamma_) gamma_->SealWithIdentity();
     if (tray_) tray_->Remove();

@@ -58,6 +58,8 @@ private:
     void RestoreToggles();
     void ShowBubble();
     void ShowTrayMenu(int x, int y);
+    // Under TAVOLEN_DEBUG: the texts of every window and of the tray.
+    void DumpTexts(const char* when);
     int StartUp(const struct CommandLine& cl);
     void ReadStoredValues();
     void StartWorkers();

@@ -1,6 +1,7 @@
 #include "eyecare/ExercisePlayer.h"
 
 #include "app/ControlSurface.h"
+#include "i18n/Translate.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "resources/Resources.h"
@@ -17,12 +18,15 @@ constexpr const char* kPauseSymbol = "yanbaojiancao\\ybjczt.png";
 constexpr const char* kPlaySymbol = "yanbaojiancao\\ybjcks.png";
 
 const ExerciseSection kSections[5] = {
-    {"第一节:按揉太阳穴", "食指请按太阳穴，其余四指微握拳，力道适中揉一圈，醒脑醒眼好处多"},
-    {"第二节:按揉上眼眶", "拇指轻按太阳穴，食指微刮眉下，攒竹鱼腰和丝竹，多刮两下眼轻松"},
-    {"第三节:按揉下眼眶", "拇指轻按太阳穴，食指微刮眼瞎，由内向外慢慢走，预防眼病很有效"},
-    {"第四节:按揉风池穴", "食指中指哥俩好，并齐放在颈凹处，清头明目活经络，找准位置很重要"},
-    {"第五节:揉捏耳廓", "按捏耳廓，拇指食指轻捏耳，从上到下四节拍，耳廓边缘穴位多，常揉常捏好身体"},
+    {N_("第一节:按揉太阳穴"), N_("食指请按太阳穴，其余四指微握拳，力道适中揉一圈，醒脑醒眼好处多")},
+    {N_("第二节:按揉上眼眶"), N_("拇指轻按太阳穴，食指微刮眉下，攒竹鱼腰和丝竹，多刮两下眼轻松")},
+    {N_("第三节:按揉下眼眶"), N_("拇指轻按太阳穴，食指微刮眼瞎，由内向外慢慢走，预防眼病很有效")},
+    {N_("第四节:按揉风池穴"), N_("食指中指哥俩好，并齐放在颈凹处，清头明目活经络，找准位置很重要")},
+    {N_("第五节:揉捏耳廓"), N_("按捏耳廓，拇指食指轻捏耳，从上到下四节拍，耳廓边缘穴位多，常揉常捏好身体")},
 };
+// The recordings speak the interface language: Chinese, else English.
+constexpr int kChineseRecordings = 107;  // "MP3" 107-111
+constexpr int kEnglishRecordings = 112;  // "MP3" 112-116
 
 void WithSurface(const std::function<void(IControlSurface&)>& ops) {
     if (IControlSurface* s = ControlSurface()) ops(*s);
@@ -35,7 +39,8 @@ const ExerciseSection& ExerciseSectionText(int section) {
 }
 
 std::string ExtractSectionAudio(int section) {
-    const res::ResourceBytes bytes = res::FindResource("MP3", section + 106);
+    const int first = i18n::SourceLanguage() ? kChineseRecordings : kEnglishRecordings;
+    const res::ResourceBytes bytes = res::FindResource("MP3", first + section - 1);
     const std::string dir = platform::TempDir();
     if (!bytes.data || dir.empty()) return std::string();
     const std::string path = dir + "ybjc-" + std::to_string(section) + ".mp3";
@@ -116,8 +121,8 @@ void ExercisePlayer::ExerciseTick() {
 
     const ExerciseSection& text = ExerciseSectionText(section_);
     WithSurface([&](IControlSurface& s) {
-        s.SetText(UiWindow::Settings, "text_yb_xiaojie", text.title);
-        s.SetText(UiWindow::Settings, "text_yb_xiaojie_sm", text.instruction);
+        s.SetText(UiWindow::Settings, "text_yb_xiaojie", i18n::Tr(text.title));
+        s.SetText(UiWindow::Settings, "text_yb_xiaojie_sm", i18n::Tr(text.instruction));
     });
 
     if (stopped) {

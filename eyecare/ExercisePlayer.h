@@ -25,11 +25,13 @@ struct ExerciseSection {
     const char* title;
     const char* instruction;
 };
-// Sections 1..5; anything else gives section 1.
+// Sections 1..5 in the source language (translated where shown); anything
+// else gives section 1.
 const ExerciseSection& ExerciseSectionText(int section);
 
-// Writes recording `section` (1..5) to the temporary folder as
-// "ybjc-<section>.mp3"; returns its path, empty on failure.
+// Writes recording `section` (1..5) of the interface language (Chinese, else
+// English) to the temporary folder as "ybjc-<section>.mp3"; returns its
+// path, empty on failure.
 std::string ExtractSectionAudio(int section);
 
 class ExercisePlayer {

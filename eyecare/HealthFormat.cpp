@@ -1,5 +1,7 @@
 #include "eyecare/HealthFormat.h"
 
+#include "i18n/Translate.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -17,15 +19,15 @@ std::string FormatRounded(double value, int decimals) {
 std::string FormatDuration(double seconds) {
     double d = seconds - 30;
     if (d < 0) d = 0.1;
-    if (d < 3600) return FormatRounded(d / 60, 0) + "分钟";
-    if (d < 86400) return FormatRounded(d / 3600, 1) + "小时";
+    if (d < 3600) return i18n::TrFormat("%s分钟", FormatRounded(d / 60, 0).c_str());
+    if (d < 86400) return i18n::TrFormat("%s小时", FormatRounded(d / 3600, 1).c_str());
     return std::string();
 }
 
 std::string FormatFatigueCountdown(double seconds) {
     double a = seconds - 30;
     if (a < 0) a = 0.1;
-    return "距离疲劳还剩" + FormatRounded(60 - a / 60, 0) + "分钟";
+    return i18n::TrFormat("距离疲劳还剩%s分钟", FormatRounded(60 - a / 60, 0).c_str());
 }
 
 std::string MakeDateLabel(std::time_t t) {
@@ -33,7 +35,7 @@ std::string MakeDateLabel(std::time_t t) {
     if (!localtime_r(&t, &tm)) return std::string();
     char buf[128];
     if (std::strftime(buf, sizeof buf, "%m-%d", &tm) == 0) return std::string();
-    return std::string(buf) + "统计";
+    return i18n::TrFormat("%s统计", buf);
 }
 
 FatigueLevel FatigueLevelOf(double fatigueSeconds) {

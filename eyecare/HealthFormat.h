@@ -1,6 +1,7 @@
 #pragma once
 // Texts and fatigue levels of the health page, computed from the usage
-// tracker's counters.
+// tracker's counters. The texts are in the interface language; their
+// formats are named here in the source language.
 #include <ctime>
 #include <string>
 

@@ -17,7 +17,6 @@ using UiLib::CUiString;
 
 namespace {
 
-constexpr const char* kNightColoursText = "开启夜间助眠下 无法使用该颜色";
 constexpr int kExitCommand = 40001;
 
 UiLib::COptionUI* AsOption(UiLib::CControlUI* c) {
@@ -58,7 +57,7 @@ void SettingForm::StartUsageTick() {
 void SettingForm::SelectColourOption(int colour) {
     auto* text = Control(u"txt_yanse");
     if (SleepDimActive()) {
-        if (text) text->SetText(CUiString::FromUtf8(kNightColoursText).GetData());
+        if (text) text->SetText(CUiString::FromUtf8(NightColoursText()).GetData());
         return;
     }
     if (text) text->SetText(CUiString::FromUtf8(ColourDescription(colour)).GetData());

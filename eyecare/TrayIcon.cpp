@@ -1,5 +1,6 @@
 #include "eyecare/TrayIcon.h"
 
+#include "i18n/Translate.h"
 #include "platform/EventLoop.h"
 #include "platform/StatusNotifier.h"
 #include "platform/XEmbedTray.h"
@@ -39,7 +40,7 @@ std::vector<platform::TrayMenuItem> ParseTrayMenu(const std::string& json) {
     if (!list.isArray()) return items;
     for (const Json::Value& item : list) {
         if (!item.isObject() || !item["id"].isInt() || !item["text"].isString()) continue;
-        items.push_back({item["id"].asInt(), item["text"].asString()});
+        items.push_back({item["id"].asInt(), i18n::Tr(item["text"].asString().c_str())});
     }
     return items;
 }
@@ -96,7 +97,9 @@ struct TrayIcon::Impl {
         }, false);
     }
 
-    std::string ToolTipLine() const { return toolTip.empty() ? "Tavolen" : "Tavolen：" + toolTip; }
+    std::string ToolTipLine() const {
+        return toolTip.empty() ? "Tavolen" : i18n::TrFormat("Tavolen：%s", toolTip.c_str());
+    }
 
     void StopXEmbed() {
         Hover(false, 0, 0);
@@ -171,6 +174,8 @@ void TrayIcon::Remove() {
 }
 
 TrayIcon::Kind TrayIcon::Current() const { return impl_->kind; }
+
+std::string TrayIcon::ToolTipLine() const { return impl_->ToolTipLine(); }
 
 void TrayIcon::SetToolTip(const std::string& text) {
     Impl& d = *impl_;

@@ -22,7 +22,8 @@ struct TrayMenuItem;
 std::vector<platform::TrayIconImage> LoadTrayIconImages();
 // Menu resource 104: the items of its pop-up; empty when it cannot be read.
 std::vector<platform::TrayMenuItem> LoadTrayMenu();
-// Parses the menu resource's JSON text (pop-up "m" with its items).
+// Parses the menu resource's JSON text (pop-up "m" with its items), the
+// items' texts in the interface language.
 std::vector<platform::TrayMenuItem> ParseTrayMenu(const std::string& json);
 
 class TrayIcon {
@@ -50,6 +51,8 @@ public:
     // What the icon's tooltip says below the program's name: the state of
     // protection.
     void SetToolTip(const std::string& text);
+    // The tooltip as the program draws it where the tray draws none.
+    std::string ToolTipLine() const;
 
 private:
     struct Impl;

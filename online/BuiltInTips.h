@@ -1,5 +1,6 @@
 #pragma once
-// The eighteen tips shown until a download brings at least one.
+// The eighteen tips shown until a download brings at least one, in the
+// source language (UTF-8; translated where a tip is chosen).
 
 inline constexpr int kBuiltInTipCount = 18;
-extern const char16_t* const kBuiltInTips[kBuiltInTipCount];
+extern const char* const kBuiltInTips[kBuiltInTipCount];

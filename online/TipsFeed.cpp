@@ -1,11 +1,13 @@
 #include "online/TipsFeed.h"
 
 #include "app/Clock.h"
+#include "i18n/Translate.h"
 #include "online/BuiltInTips.h"
 #include "online/DetachedThread.h"
 #include "online/Guid.h"
 #include "online/HttpFetch.h"
 #include "online/ServerConfig.h"
+#include "online/Utf8.h"
 
 #include <cstdlib>
 
@@ -31,13 +33,19 @@ std::u16string WrapTip(std::u16string_view tip) {
 
 std::u16string ChooseTip(unsigned r) {
     std::u16string tip;
-    if (!OnlineTips().Pick(r, tip)) tip = kBuiltInTips[r % kBuiltInTipCount];
+    if (!OnlineTips().Pick(r, tip)) tip = Utf8ToUtf16(i18n::Tr(kBuiltInTips[r % kBuiltInTipCount]));
     return tip;
+}
+
+std::u16string ShownTip(unsigned r) {
+    const std::u16string tip = ChooseTip(r);
+    // Lines of 28 units suit Chinese only.
+    return i18n::SourceLanguage() ? WrapTip(tip) : tip;
 }
 
 std::u16string PickTip() {
     std::srand(TickCountMs());
-    std::u16string text = WrapTip(ChooseTip(static_cast<unsigned>(std::rand())));
+    const std::u16string text = ShownTip(static_cast<unsigned>(std::rand()));
     TipSink().Deliver(text);
     return text;
 }

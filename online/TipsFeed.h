@@ -18,10 +18,15 @@ void SetTipSink(Sink<std::u16string>::Receiver receiver);
 // including length / kTipLineUnits: a tip of exactly 56 units ends with an
 // empty line.
 std::u16string WrapTip(std::u16string_view tip);
-// Tip number r: of the online table when it holds any, else built-in r % 18.
+// Tip number r: of the online table when it holds any, else built-in r % 18
+// in the interface language.
 std::u16string ChooseTip(unsigned r);
-// Seeds the C generator with the millisecond tick, draws r, wraps
-// ChooseTip(r), hands it to the sink and returns it.
+// ChooseTip(r) as the health page shows it: a Chinese tip in lines of
+// kTipLineUnits (WrapTip); a translated one as it is, for the text control
+// to wrap between words.
+std::u16string ShownTip(unsigned r);
+// Seeds the C generator with the millisecond tick, draws r, hands
+// ShownTip(r) to the sink and returns it.
 std::u16string PickTip();
 
 // One tip per carriage return; text after the last one is not a tip; line

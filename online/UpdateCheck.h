@@ -2,13 +2,15 @@
 // The update offer: once per start a worker asks the content server for the
 // newest version; when it is greater than ours the user is offered the
 // download page. Nothing is downloaded or remembered.
+#include "i18n/Translate.h"
 #include "online/Sink.h"
 #include "platform/FileIo.h"
 
 #include <string>
 #include <string_view>
 
-inline constexpr const char16_t* kUpdateCaption = u"版本更新";
+// In the source language; translated where the box is shown.
+inline constexpr const char* kUpdateCaption = N_("版本更新");
 inline constexpr int kLanguageChinesePrc = 2052;
 
 struct UpdateOffer {

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -13,6 +14,7 @@ struct ResourceRecord {
     int32_t iconSize;  // 0 for anything but icons
     const unsigned char* data;
     uint64_t size;
+    const char* name;  // "" for resources found by id
 };
 
 }  // namespace
@@ -53,6 +55,18 @@ ResourceBytes FindResource(const char* type, int id)
 ResourceBytes FindIcon(int id, int size)
 {
     return Lookup("ICON", id, size);
+}
+
+ResourceBytes FindNamedResource(const char* type, const char* name)
+{
+    if (!type || !name || !*name)
+        return {nullptr, 0};
+    for (uint64_t i = 0; i < tv_resource_count; ++i) {
+        const ResourceRecord& r = tv_resource_table[i];
+        if (strcasecmp(r.type, type) == 0 && std::strcmp(r.name, name) == 0)
+            return {r.data, size_t(r.size)};
+    }
+    return {nullptr, 0};
 }
 
 }  // namespace res

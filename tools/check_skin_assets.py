@@ -357,20 +357,23 @@ def check_skins():
 
 
 def check_recordings():
-    for n in range(1, 6):
-        path = os.path.join(RES, "sounds", "ybjc-%d.mp3" % n)
-        if not os.path.exists(path):
-            fault("missing recording ybjc-%d.mp3" % n)
-            continue
-        ver, layer, channels, seconds = mp3_info(path)
-        if (ver, layer) != (3, 1):
-            fault("ybjc-%d.mp3: not MPEG-1 layer III" % n)
-            continue
-        # the player counts down from 40 s and waits for the end
-        if not 40.3 <= seconds <= 40.9:
-            fault("ybjc-%d.mp3: %.2f s long" % (n, seconds))
-        if os.path.getsize(path) > 400 * 1024:
-            fault("ybjc-%d.mp3: too large" % n)
+    # Chinese in sounds/, English in sounds/en/: the same routine in both.
+    for folder in ("", "en"):
+        for n in range(1, 6):
+            name = os.path.join(folder, "ybjc-%d.mp3" % n)
+            path = os.path.join(RES, "sounds", name)
+            if not os.path.exists(path):
+                fault("missing recording %s" % name)
+                continue
+            ver, layer, channels, seconds = mp3_info(path)
+            if (ver, layer) != (3, 1):
+                fault("%s: not MPEG-1 layer III" % name)
+                continue
+            # the player counts down from 40 s and waits for the end
+            if not 40.3 <= seconds <= 40.9:
+                fault("%s: %.2f s long" % (name, seconds))
+            if os.path.getsize(path) > 400 * 1024:
+                fault("%s: too large" % name)
 
 
 def check_icons_and_menu():

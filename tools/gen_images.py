@@ -313,9 +313,10 @@ def chevron():
 
 # ---------------------------------------------------------------- UI/
 
-def link_button(kind, label):
-    """About-page link, 194 x 34. The buttons carry their own label (the
-    skin gives them none) and keep two transparent rows top and bottom:
+def link_button(kind):
+    """About-page link, 194 x 34: a pill with the icon on the left. The
+    label is the button's text in the skin (so that it is translated),
+    centred to the right of the icon. Two transparent rows top and bottom:
     the second and third button overlap by two pixels."""
     s, c = canvas(194, 34)
     d.round_rect(c, 1, 2.5, 192, 29, 14.5)
@@ -341,7 +342,6 @@ def link_button(kind, label):
         c.stroke()
     else:
         d.globe_glyph(c, 24, 17, 6.5, WHITE)
-    d.text(c, label, 97 + 8, 17, 15, TEAL_DARK, anchor="center")
     return s
 
 
@@ -790,9 +790,9 @@ def main():
     save(exercise_link_icon(), "Setting/ybjc119.png")
     save(chevron(), "Setting/ybjc22.png")
 
-    save(link_button("chat", "在线客服"), "UI/1.png")
-    save(link_button("pen", "意见反馈"), "UI/2.png")
-    save(link_button("globe", "访问官网"), "UI/3.png")
+    save(link_button("chat"), "UI/1.png")
+    save(link_button("pen"), "UI/2.png")
+    save(link_button("globe"), "UI/3.png")
     save(slider_track(False), "UI/music_control/slider_bk.png")
     save(slider_track(True), "UI/music_control/slider_fore.png")
     save(slider_thumb("normal"), "UI/music_control/SliderBar_normal.png")

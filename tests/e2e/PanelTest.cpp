@@ -148,7 +148,7 @@ protected:
     }
 
     // A right click opens the menu (the program's own, or the panel's), whose
-    // one item "退出" ends the program with code 0 and the display neutral.
+    // one item ("Quit", "退出" in Chinese) ends the program with code 0 and the display neutral.
     void MenuExitEndsTheProgram(testsupport::ChildProcess& p, int x, int y) {
         ASSERT_TRUE(WaitForGreen255(static_cast<uint16_t>(65535 * (1 - 0.25 * 0.4)), 5000));
         testsupport::CrtcGammaReader gamma(x_.Name());  // connected before the exit
@@ -286,7 +286,8 @@ TEST_F(Panels, StatusNotifierItemInXfcePanel) {
     ASSERT_TRUE(iconShown(box, 8000)) << "teal pixels " << box.count << " in " << box.Width() << "x" << box.Height();
     EXPECT_EQ(EmbeddedIcon(), 0ul) << "the icon is also docked as an XEmbed icon";
     ClicksToggleTheSettingsWindow(box.CentreX(), box.CentreY());
-    EXPECT_TRUE(testsupport::WaitFor([&] { return ItemToolTip(bus.Address(), item) == "手动护眼中 40%"; }, 5000))
+    // The fixture's locale (C.UTF-8) gives the English interface.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ItemToolTip(bus.Address(), item) == "Manual mode 40%"; }, 5000))
         << ItemToolTip(bus.Address(), item);
 
     // The panel restarts: a new watcher, and the icon comes back.

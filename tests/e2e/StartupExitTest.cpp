@@ -258,7 +258,8 @@ TEST_F(StartupExit, RuntimeFolderThatIsNotPrivateIsRefusedInOneLine) {
             EXPECT_EQ(Lines(out), 1u) << c << ": " << out;
             EXPECT_NE(out.find(folder), std::string::npos) << c << ": " << out;
         }
-        EXPECT_FALSE(Mapped(FindWindow("版本更新"))) << c;
+        // The box's name in the fixture's locale (C.UTF-8: English).
+        EXPECT_FALSE(Mapped(FindWindow("Update"))) << c;
     }
 }
 

@@ -156,7 +156,7 @@ TEST_F(Tray, SystemTrayMenuExitLeavesTheDisplayNeutral) {
     ASSERT_TRUE(testsupport::WaitFor([&] { return host.Icons().size() == 1; }, 5000)) << p->Output();
     ASSERT_TRUE(WaitForGreen255(Green255(50), 5000));
     Display* dpy = dpy_;
-    // Right click: the menu opens at the pointer; Down picks "退出", Enter runs it.
+    // Right click: the menu opens at the pointer; Down picks "Quit", Enter runs it.
     XTestFakeMotionEvent(dpy, 0, host.IconX(), host.IconY(), 0);
     XTestFakeButtonEvent(dpy, 3, True, 0);
     XTestFakeButtonEvent(dpy, 3, False, 0);

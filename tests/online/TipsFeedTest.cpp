@@ -3,6 +3,7 @@
 // against a local content server.
 #include "online/BuiltInTips.h"
 #include "online/TipsFeed.h"
+#include "online/Utf8.h"
 #include "tests/online/OnlineFixture.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST(TipsTable, KeepsTheFirst255TipsOfAtMost254Units) {
 }
 
 TEST(TipsWrap, LinesOf28UnitsEachEndedByCrLf) {
-    const std::u16string builtIn0 = kBuiltInTips[0];
+    const std::u16string builtIn0 = Utf8ToUtf16(kBuiltInTips[0]);
     ASSERT_EQ(builtIn0.size(), 69u);
     const std::pair<std::u16string, std::u16string> cases[] = {
         {u"", u"\r\n"},
@@ -84,14 +85,14 @@ protected:
 };
 
 TEST_F(TipsFeedTest, BuiltInTipsUntilADownloadBringsSome) {
-    for (unsigned r : {0u, 17u, 18u, 37u}) EXPECT_EQ(ChooseTip(r), kBuiltInTips[r % 18]) << r;
+    for (unsigned r : {0u, 17u, 18u, 37u}) EXPECT_EQ(ChooseTip(r), Utf8ToUtf16(kBuiltInTips[r % 18])) << r;
 
     std::u16string shown;
     SetTipSink([&](const std::u16string& text) { shown = text; });
     const std::u16string picked = PickTip();
     EXPECT_EQ(shown, picked);
     bool isWrappedBuiltIn = false;
-    for (const char16_t* tip : kBuiltInTips) isWrappedBuiltIn |= picked == WrapTip(tip);
+    for (const char* tip : kBuiltInTips) isWrappedBuiltIn |= picked == WrapTip(Utf8ToUtf16(tip));
     EXPECT_TRUE(isWrappedBuiltIn);
 
     Reply(200, "甲\r\n乙\r\n");
@@ -127,7 +128,7 @@ TEST_F(TipsFeedTest, FailedEmptyOrErrorDownloadFallsBackToBuiltIns) {
         if (c.stopServer) server_.Stop();
         TipsFetchThread();
         EXPECT_EQ(OnlineTips().Count(), 0);
-        EXPECT_EQ(ChooseTip(5), kBuiltInTips[5]);
+        EXPECT_EQ(ChooseTip(5), Utf8ToUtf16(kBuiltInTips[5]));
     }
 }
 

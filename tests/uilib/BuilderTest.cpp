@@ -1,5 +1,9 @@
 // The skin builder: resource elements, window attributes, the tag table,
-// and the order in which default lists, styles and attributes apply.
+// the order in which default lists, styles and attributes apply, and the
+// texts in the interface language.
+#include "i18n/MoCatalog.h"
+#include "i18n/Translate.h"
+#include "tests/i18n/MoWriter.h"
 #include "tests/uilib/UiFixture.h"
 #include "uilib/controls/ButtonUI.h"
 #include "uilib/controls/LabelUI.h"
@@ -100,4 +104,32 @@ TEST_F(Builder, ParseErrorsReturnNoTree) {
     EXPECT_EQ(builder.Create(u"<Window><VerticalLayout name='x'/></Window>", nullptr, &manager), nullptr);
     EXPECT_EQ(CUiString(builder.GetLastErrorMessage()), CUiString(u"Expected attribute value"));
     EXPECT_EQ(builder.Create(u"no-such-skin.xml", nullptr, &manager), nullptr);
+}
+
+// The skin holds its texts in the source language; the builder shows texts
+// and tooltips in the interface language and leaves every other attribute
+// (names, images) as written, also when the catalog has an entry for it.
+TEST_F(Builder, TextsAndTooltipsComeFromTheCatalog) {
+    const std::u16string skin =
+        u"<Window><VerticalLayout><Button name=\"护眼\" float=\"true\" text=\"护眼\" tooltip=\"关闭\" "
+        u"normalimage=\"关闭\"/><Label name=\"other\" float=\"true\" text=\"未翻译\"/></VerticalLayout></Window>";
+    i18n::MoCatalog catalog;
+    const auto bytes = testsupport::WriteMo({{"护眼", "Filter"}, {"关闭", "Close"}});
+    ASSERT_TRUE(catalog.Load(bytes.data(), bytes.size()));
+    i18n::UseCatalog(&catalog);
+    Build(skin);
+    i18n::UseCatalog(nullptr);
+    auto* b = FindAs<CButtonUI>(u"护眼");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetText(), CUiString(u"Filter"));
+    EXPECT_EQ(b->GetToolTip(), CUiString(u"Close"));
+    EXPECT_EQ(b->GetNormalImage(), CUiString(u"关闭"));
+    EXPECT_EQ(Find(u"other")->GetText(), CUiString(u"未翻译"));  // no entry: as written
+}
+
+TEST_F(Builder, WithoutACatalogTheSkinsTextsStayAsWritten) {
+    Build(u"<Window><VerticalLayout><Button name=\"b\" float=\"true\" text=\"护眼\" tooltip=\"关闭\"/>"
+          u"</VerticalLayout></Window>");
+    EXPECT_EQ(Find(u"b")->GetText(), CUiString(u"护眼"));
+    EXPECT_EQ(Find(u"b")->GetToolTip(), CUiString(u"关闭"));
 }

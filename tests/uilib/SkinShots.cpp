@@ -1,15 +1,32 @@
 // Builds each of the program's four skins into a window on a private Xvfb
-// and saves what the window holds as PNG files, for looking at them.
+// and saves what the window holds as PNG files, for looking at them; then
+// the message box of a skin that cannot be loaded, which the program itself
+// never shows while its skins are intact. Texts are in the language of the
+// locale, chosen as the program chooses it.
 //   uilib_skin_shots <output folder>
 #include <cstdio>
 #include <string>
 
+#include "app/InterfaceLanguage.h"
 #include "platform/EventLoop.h"
 #include "platform/WindowSystem.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/uilib/SkinWindow.h"
+#include "uilib/core/MessageDialog.h"
+#include "uilib/core/UiTranslate.h"
 
 using namespace uitest;
+
+namespace {
+
+void Settle(platform::EventLoop& loop, int ms) {
+    auto tick = loop.AddTimer(5, [] {}, true);
+    const uint64_t settle = platform::MonotonicMs() + static_cast<uint64_t>(ms);
+    loop.RunUntil([&] { return platform::MonotonicMs() > settle; });
+    loop.KillTimer(tick);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::string out = argc > 1 ? argv[1] : ".";
@@ -21,6 +38,7 @@ int main(int argc, char** argv) {
     if (!ws.Ok()) return 2;
     CWindowManagerUI::SetInstance(&ws);
     UseLinkedResources();
+    SelectInterfaceLanguage();
     struct Shot {
         const char16_t* file;
         const char* png;
@@ -35,12 +53,19 @@ int main(int argc, char** argv) {
         const uint64_t end = platform::MonotonicMs() + 2000;
         auto tick = loop.AddTimer(5, [] {}, true);
         loop.RunUntil([&] { return !w.recorder.Seen("windowinit").empty() || platform::MonotonicMs() > end; });
-        const uint64_t settle = platform::MonotonicMs() + 200;
-        loop.RunUntil([&] { return platform::MonotonicMs() > settle; });
         loop.KillTimer(tick);
+        Settle(loop, 200);
         const std::string path = out + "/" + s.png;
-        if (!w.SavePng(path)) ++failures;
-        std::printf("%s %s\n", path.c_str(), w.SavePng(path) ? "saved" : "FAILED");
+        const bool saved = w.SavePng(path);
+        failures += !saved;
+        std::printf("%s %s\n", path.c_str(), saved ? "saved" : "FAILED");
     }
+    CMessageDialog dialog(ws);
+    dialog.Show(u"UiLib", TranslateText(WindowImplBase::kSkinLoadFailed), MessageButtons::Ok, {});
+    Settle(loop, 300);
+    const std::string path = out + "/fatal-message.png";
+    const bool saved = SaveBufferPng(dialog.GetWindow().BackBuffer(), path);
+    failures += !saved;
+    std::printf("%s %s\n", path.c_str(), saved ? "saved" : "FAILED");
     return failures == 0 ? 0 : 1;
 }

@@ -5,9 +5,13 @@
 // screenshot tool.
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 
+#include "platform/EventLoop.h"
+#include "platform/WindowSystem.h"
 #include "resources/Resources.h"
+#include "tests/support/XvfbServer.h"
 #include "tests/uilib/UiFixture.h"
 #include "uilib/core/WindowImplBase.h"
 #include "uilib/skin/SkinSource.h"
@@ -22,6 +26,43 @@ inline void UseLinkedResources() {
         const res::ResourceBytes found = res::FindResource(type, id);
         return TResourceBytes{found.data, found.size};
     });
+}
+
+// A private Xvfb with the program's window system on it, and the skins of
+// the linked resources: where skin windows are made.
+struct SkinDisplay {
+    testsupport::XvfbServer xvfb;
+    std::unique_ptr<platform::EventLoop> loop;
+    std::unique_ptr<platform::WindowSystem> ws;
+
+    // False when the display or the window system does not come up.
+    bool Start() {
+        if (!xvfb.Ok()) return false;
+        xvfb.Export();
+        loop = std::make_unique<platform::EventLoop>();
+        ws = std::make_unique<platform::WindowSystem>(*loop);
+        if (!ws->Ok()) return false;
+        CWindowManagerUI::SetInstance(ws.get());
+        UseLinkedResources();
+        return true;
+    }
+    // After the windows made on it are gone.
+    void Stop() {
+        CWindowManagerUI::SetInstance(nullptr);
+        ws.reset();
+        loop.reset();
+        CSkinSource::Instance().Reset();
+    }
+};
+
+// A window's back buffer (premultiplied ARGB) as a PNG file.
+inline bool SaveBufferPng(platform::PixelBuffer& b, const std::string& path) {
+    if (!b.Ok()) return false;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.Data()),
+                                                             CAIRO_FORMAT_ARGB32, b.Width(), b.Height(), b.Stride());
+    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
 }
 
 class SkinWindow : public WindowImplBase {
@@ -46,17 +87,7 @@ public:
     CControlUI* Find(const char16_t* name) { return m_pm.FindControl(name); }
 
     // The window's back buffer (premultiplied ARGB) as a PNG file.
-    bool SavePng(const std::string& path) {
-        HWND w = GetHWND();
-        if (!w) return false;
-        platform::PixelBuffer& b = w->BackBuffer();
-        if (!b.Ok()) return false;
-        cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.Data()),
-                                                                 CAIRO_FORMAT_ARGB32, b.Width(), b.Height(), b.Stride());
-        const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(s);
-        return ok;
-    }
+    bool SavePng(const std::string& path) { return GetHWND() && SaveBufferPng(GetHWND()->BackBuffer(), path); }
     // A pixel of the back buffer, premultiplied 0xAARRGGBB.
     uint32_t BufferPixel(int x, int y) {
         platform::PixelBuffer& b = GetHWND()->BackBuffer();

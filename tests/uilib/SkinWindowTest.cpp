@@ -21,24 +21,15 @@ using namespace uitest;
 class SkinWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(xvfb.Ok());
-        xvfb.Export();
-        loop = std::make_unique<platform::EventLoop>();
-        ws = std::make_unique<platform::WindowSystem>(*loop);
-        ASSERT_TRUE(ws->Ok());
-        CWindowManagerUI::SetInstance(ws.get());
+        ASSERT_TRUE(display.Start());
         probe = XOpenDisplay(nullptr);
         ASSERT_NE(probe, nullptr);
-        UseLinkedResources();
         if (!res::FindResource("ZIPRES", 105).data) GTEST_SKIP() << "no skin archive linked";
     }
     void TearDown() override {
         windows.clear();
         if (probe) XCloseDisplay(probe);
-        CWindowManagerUI::SetInstance(nullptr);
-        ws.reset();
-        loop.reset();
-        CSkinSource::Instance().Reset();
+        display.Stop();
     }
     SkinWindow* Open(const char16_t* file, const char16_t* title) {
         windows.push_back(std::make_unique<SkinWindow>(file));
@@ -51,9 +42,9 @@ protected:
     }
     bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
         const uint64_t end = platform::MonotonicMs() + static_cast<uint64_t>(timeoutMs);
-        auto tick = loop->AddTimer(5, [] {}, true);
-        loop->RunUntil([&] { return pred() || platform::MonotonicMs() >= end; });
-        loop->KillTimer(tick);
+        auto tick = display.loop->AddTimer(5, [] {}, true);
+        display.loop->RunUntil([&] { return pred() || platform::MonotonicMs() >= end; });
+        display.loop->KillTimer(tick);
         return pred();
     }
     void Pump(int ms) {
@@ -82,9 +73,7 @@ protected:
         return {origin.x + (r.left + r.right) / 2, origin.y + (r.top + r.bottom) / 2};
     }
 
-    testsupport::XvfbServer xvfb;
-    std::unique_ptr<platform::EventLoop> loop;
-    std::unique_ptr<platform::WindowSystem> ws;
+    SkinDisplay display;
     std::vector<std::unique_ptr<SkinWindow>> windows;
     Display* probe = nullptr;
 };

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "i18n/Translate.h"
+#include "uilib/core/UiTranslate.h"
 #include "uilib/render/RenderUI.h"
 
 namespace UiLib {
@@ -44,9 +46,9 @@ bool CMessageDialog::Show(const CUiString& caption, const CUiString& text, Messa
     m_caption = caption;
     m_text = text;
     if (buttons == MessageButtons::YesNo)
-        m_buttons = {{u"是", IDYES}, {u"否", IDNO}};
+        m_buttons = {{TranslateText(N_("是")), IDYES}, {TranslateText(N_("否")), IDNO}};
     else
-        m_buttons = {{u"确定", IDOK}};
+        m_buttons = {{TranslateText(N_("确定")), IDOK}};
     m_focus = 0;
     m_hover = -1;
     m_pressed = -1;
@@ -222,7 +224,7 @@ void CMessageDialog::Paint(HDC hdc, int width, int height) {
             CRenderUI::FillColor(hdc, rc, drawn::kBackground);
             CRenderUI::DrawRect(hdc, rc, 1, i == m_hover ? drawn::kAccent : drawn::kBorder);
         }
-        CRenderUI::DrawPlainText(hdc, this, rc, m_buttons[static_cast<size_t>(i)].label,
+        CRenderUI::DrawPlainText(hdc, this, rc, m_buttons[static_cast<size_t>(i)].label.GetData(),
                                  filled ? drawn::kAccentText : drawn::kText, kFontBody, kLineStyle | DT_CENTER);
     }
 }

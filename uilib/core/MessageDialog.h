@@ -19,8 +19,8 @@
 
 namespace UiLib {
 
-// The button sets: OK ("确定") or Yes and No ("是", "否"); the first is the
-// default.
+// The button sets: OK ("确定") or Yes and No ("是", "否"), in the interface
+// language; the first is the default.
 enum class MessageButtons { Ok, YesNo };
 
 class CMessageDialog : public CDrawnWindow {
@@ -49,7 +49,7 @@ protected:
 
 private:
     struct Button {
-        const char16_t* label;
+        CUiString label;
         int answer;
     };
 

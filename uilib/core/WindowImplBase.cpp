@@ -6,6 +6,7 @@
 #include "platform/Region.h"
 #include "uilib/core/AttributeValues.h"
 #include "uilib/core/ControlUI.h"
+#include "uilib/core/UiTranslate.h"
 
 namespace UiLib {
 
@@ -254,10 +255,11 @@ LRESULT WindowImplBase::OnCreate(uint32_t, WPARAM, LPARAM, bool&) {
                            ? builder.Create(ParseInt(skin.GetData()) & 0xFFFF, u"xml", this, &m_pm)
                            : builder.Create(skin.GetData(), this, &m_pm);
     if (!root) {
+        const CUiString message = TranslateText(kSkinLoadFailed);
         if (FatalHandler())
-            FatalHandler()(kSkinLoadFailed, u"UiLib");
+            FatalHandler()(message.GetData(), u"UiLib");
         else
-            std::fprintf(stderr, "UiLib: %s\n", CUiString(kSkinLoadFailed).ToUtf8().c_str());
+            std::fprintf(stderr, "UiLib: %s\n", message.ToUtf8().c_str());
         // Ends here, mid-creation: no destructor may run against the
         // half-made window.
         std::fflush(nullptr);

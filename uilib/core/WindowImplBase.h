@@ -6,6 +6,7 @@
 // notifications through its notification map.
 #include <functional>
 
+#include "i18n/Translate.h"
 #include "uilib/core/MessageFilterUI.h"
 #include "uilib/core/NotifyPump.h"
 #include "uilib/core/NotifyUI.h"
@@ -22,9 +23,9 @@ class WindowImplBase : public CWindowWnd,
                        public IMessageFilterUI,
                        public IDialogBuilderCallback {
 public:
-    // The message a window shows when its skin does not build, before the
-    // process ends with code 1.
-    static constexpr const char16_t* kSkinLoadFailed = u"加载资源文件失败";
+    // The message a window shows (in the interface language) when its skin
+    // does not build, before the process ends with code 1.
+    static constexpr const char* kSkinLoadFailed = N_("加载资源文件失败");
     using FatalMessageHandler = std::function<void(const char16_t* text, const char16_t* caption)>;
     // How that message is shown (a dialog of the program's); by default it
     // goes to standard error.

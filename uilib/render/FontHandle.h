@@ -15,7 +15,8 @@ struct TFontHandle {
 };
 
 // A font for the face with fontconfig fallbacks: faces the system lacks
-// ("微软雅黑" on Linux) resolve to an installed CJK sans-serif.
+// ("微软雅黑" on Linux) resolve to an installed CJK sans-serif. A translated
+// interface puts a Latin face before them.
 HFONT CreateFontHandle(const char16_t* faceName, int size, bool bold, bool underline, bool italic);
 void DeleteFontHandle(HFONT font);
 

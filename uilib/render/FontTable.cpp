@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include "i18n/Translate.h"
 #include "uilib/render/FontHandle.h"
 #include "uilib/render/PangoShared.h"
 
@@ -10,6 +11,10 @@ namespace UiLib {
 namespace {
 
 constexpr const char* kFallbackFaces = "WenQuanYi Micro Hei,Noto Sans CJK SC,sans-serif";
+// A translated interface shows Latin text: in a Latin face (fonts-liberation2)
+// rather than in the Latin glyphs of the CJK face, which stays behind it for
+// what it lacks.
+constexpr const char* kLatinFace = "Liberation Sans";
 constexpr const char16_t* kDefaultFace = u"微软雅黑";
 constexpr int kDefaultSize = 12;
 
@@ -30,6 +35,7 @@ HFONT CreateFontHandle(const char16_t* faceName, int size, bool bold, bool under
     h->desc = pango_font_description_new();
     std::string family = ToUtf8(faceName);
     family = family.empty() ? kFallbackFaces : family + "," + kFallbackFaces;
+    if (!i18n::SourceLanguage()) family = std::string(kLatinFace) + "," + family;
     pango_font_description_set_family(h->desc, family.c_str());
     // GDI height -size: `size` pixels of character height, i.e. the em size.
     pango_font_description_set_absolute_size(h->desc, std::max(1, size) * PANGO_SCALE);

@@ -18,6 +18,7 @@
 #include "uilib/core/ContainerUI.h"
 #include "uilib/core/HorizontalLayoutUI.h"
 #include "uilib/core/TabLayoutUI.h"
+#include "uilib/core/UiTranslate.h"
 #include "uilib/core/VerticalLayoutUI.h"
 #include "uilib/core/WindowManagerUI.h"
 #include "uilib/skin/SkinSource.h"
@@ -27,6 +28,9 @@ namespace UiLib {
 namespace {
 
 bool Is(const char16_t* a, std::u16string_view b) { return a && std::u16string_view(a) == b; }
+
+// Attributes that hold a text the user reads.
+bool IsText(const char16_t* attribute) { return Is(attribute, u"text") || Is(attribute, u"tooltip"); }
 
 // Elements that register resources; never built as controls.
 bool IsResourceElement(const char16_t* tag) {
@@ -280,7 +284,13 @@ CControlUI* CDialogBuilder::Parse(CMarkupNode& parentNode, CControlUI* parent, C
             }
             for (int i = 0; i < count; ++i) {
                 const char16_t* attribute = node.GetAttributeName(i);
-                if (!Is(attribute, u"style")) control->SetAttribute(attribute, node.GetAttributeValue(i));
+                if (Is(attribute, u"style")) continue;
+                // The skin holds the texts in the source language: what
+                // the user reads comes from the interface language's catalog.
+                if (IsText(attribute))
+                    control->SetAttribute(attribute, TranslateText(node.GetAttributeValue(i)).GetData());
+                else
+                    control->SetAttribute(attribute, node.GetAttributeValue(i));
             }
         }
         if (manager && !attached) control->SetManager(nullptr, nullptr, false);
