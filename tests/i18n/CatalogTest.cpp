@@ -1,6 +1,7 @@
 // The catalog reader, the translation function and the choice of catalog:
 // real msgfmt output (the English catalog linked into the program), and
 // catalogs written here, sound and broken.
+#include <deque>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +19,13 @@ namespace {
 using testsupport::MoEntry;
 using testsupport::WriteMo;
 
-bool Load(i18n::MoCatalog& c, const std::vector<unsigned char>& bytes) { return c.Load(bytes.data(), bytes.size()); }
+// A catalog reads its bytes in place, so they must outlive it: the bytes of
+// every catalog a test loads are kept until the test program ends.
+bool Load(i18n::MoCatalog& c, std::vector<unsigned char> bytes) {
+    static std::deque<std::vector<unsigned char>> kept;
+    kept.push_back(std::move(bytes));
+    return c.Load(kept.back().data(), kept.back().size());
+}
 
 TEST(MoCatalog, ReadsTheEnglishCatalogThatMsgfmtCompiled) {
     const res::ResourceBytes en = res::FindNamedResource("MO", "en");
