@@ -5,6 +5,7 @@
 // the exercise routine's recordings follow the same locale.
 #include <gtest/gtest.h>
 
+#include "tests/support/ChineseText.h"
 #include "tests/e2e/ProgramFixture.h"
 #include "tests/support/HttpTestServer.h"
 
@@ -37,16 +38,7 @@ const Locale kLocales[] = {
     {"messages_before_lang", {{"LANG", "zh_CN.UTF-8"}, {"LC_MESSAGES", "en_GB.UTF-8"}}, true},
 };
 
-bool HasChinese(const std::string& utf8) {
-    for (size_t i = 0; i + 2 < utf8.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if ((c & 0xF0) != 0xE0) continue;
-        const unsigned cp = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
-                            (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
-        if ((cp >= 0x3000 && cp <= 0x9FFF) || (cp >= 0xFF00 && cp <= 0xFFEF)) return true;
-    }
-    return false;
-}
+using testsupport::HasChinese;
 
 // The "tavolen: text <when> ..." lines of the output, without that prefix.
 std::vector<std::string> TextLines(const std::string& output, const std::string& when) {

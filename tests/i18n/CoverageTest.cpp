@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/ChineseText.h"
 #include "i18n/MoCatalog.h"
 #include "i18n/PrintfConversions.h"
 #include "resources/Resources.h"
@@ -45,17 +46,7 @@ std::string ReadFile(const fs::path& p) {
     return ss.str();
 }
 
-// Any code point of the CJK blocks, CJK punctuation or full-width forms.
-bool HasChinese(const std::string& utf8) {
-    for (size_t i = 0; i + 2 < utf8.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if ((c & 0xF0) != 0xE0) continue;
-        const unsigned cp = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
-                            (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
-        if ((cp >= 0x3000 && cp <= 0x9FFF) || (cp >= 0xFF00 && cp <= 0xFFEF)) return true;
-    }
-    return false;
-}
+using testsupport::HasChinese;
 
 bool HasLetter(const std::string& utf8) {
     for (unsigned char c : utf8)
