@@ -2,6 +2,7 @@
 
 #include "platform/ClientMessage.h"
 #include "platform/XErrors.h"
+#include "platform/XProperty.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -96,15 +97,10 @@ struct XEmbedTray::Impl {
         visual = DefaultVisual(dpy, DefaultScreen(dpy));
         depth = DefaultDepth(dpy, DefaultScreen(dpy));
         colormap = 0;
-        if (!trayOwner) return;
-        Atom type;
-        int format;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy, trayOwner, trayVisual, 0, 1, False, XA_VISUALID, &type, &format, &n, &after,
-                               &data) == Success && data && n == 1) {
+        std::vector<long> id;
+        if (trayOwner && ReadCardinals(dpy, trayOwner, trayVisual, XA_VISUALID, id, 1)) {
             XVisualInfo templ {};
-            templ.visualid = static_cast<VisualID>(reinterpret_cast<unsigned long*>(data)[0]);
+            templ.visualid = static_cast<VisualID>(id[0]);
             int count = 0;
             XVisualInfo* vi = XGetVisualInfo(dpy, VisualIDMask, &templ, &count);
             if (vi && count > 0 && vi[0].depth == 32) {
@@ -114,7 +110,6 @@ struct XEmbedTray::Impl {
             }
             if (vi) XFree(vi);
         }
-        if (data) XFree(data);
     }
 
     // Trays built on GTK sockets size an icon from its normal hints alone:
@@ -131,18 +126,11 @@ struct XEmbedTray::Impl {
 
     // The icon size a tray announces (_NET_SYSTEM_TRAY_ICON_SIZE), else ours.
     int AnnouncedSize() const {
-        Atom type;
-        int format;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        int announced = kDefaultSize;
-        if (trayOwner && XGetWindowProperty(dpy, trayOwner, trayIconSize, 0, 1, False, XA_CARDINAL, &type, &format,
-                                            &n, &after, &data) == Success && data && n == 1) {
-            const long s = reinterpret_cast<long*>(data)[0];
-            if (s >= kMinimumSize && s <= 512) announced = static_cast<int>(s);
-        }
-        if (data) XFree(data);
-        return announced;
+        std::vector<long> s;
+        if (trayOwner && ReadCardinals(dpy, trayOwner, trayIconSize, XA_CARDINAL, s, 1) && s[0] >= kMinimumSize &&
+            s[0] <= 512)
+            return static_cast<int>(s[0]);
+        return kDefaultSize;
     }
 
     // The tray gave the icon its place: a panel taller or lower than asked
