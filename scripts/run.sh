@@ -26,7 +26,8 @@ if [ -z "${DISPLAY:-}" ]; then
     fi
     export DISPLAY=":$num"
     echo "No display was set: Tavolen runs on the virtual display $DISPLAY (1920 x 1080)."
-    echo "Look at it with:  xwd -root -display $DISPLAY | convert xwd:- screen.png"
+    echo "Look at it with:  xwd -root -display $DISPLAY -out screen.xwd"
+    echo "                  (a PNG with ImageMagick: convert screen.xwd screen.png)"
     echo "Press Ctrl-C to stop Tavolen and the virtual display."
 fi
 
