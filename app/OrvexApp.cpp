@@ -38,16 +38,13 @@
 #include "online/Reports.h"
 #include "online/UpdateCheck.h"
 #include "platform/DebugLog.h"
-#include "platform/DesktopWatcher.h"
-#include "platform/SessionLock.h"
-#include "platform/StatusNotifier.h"
+#include "platform/DesktopState.h"
 #include "platform/EventLoop.h"
-#include "platform/GammaDisplay.h"
+#include "platform/GammaOutput.h"
+#include "platform/Platform.h"
 #include "platform/ControlSocket.h"
-#include "platform/RemoteMessage.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemLanguage.h"
-#include "platform/XErrors.h"
 
 #include <chrono>
 #include <cstdio>
@@ -108,19 +105,14 @@ int COrvexApp::StartInstance(const CommandLine& cl) {
         return 1;
     }
 
-    const char* display = std::getenv("DISPLAY");
-    displayName_ = display ? display : "";
-    platform::InstallXErrorHandlers();
-    gamma_ = std::make_unique<platform::GammaDisplay>(displayName_);
-    if (!gamma_->Ok()) {
-        std::fprintf(stderr, "tavolen: cannot open the X display \"%s\"; is an X session running?\n",
-                     displayName_.c_str());
+    std::string why;
+    platform_ = platform::Platform::Open(*loop_, why);
+    if (!platform_) {
+        std::fprintf(stderr, "tavolen: %s\n", why.c_str());
         return 1;
     }
-    // Windows, reminder and exercises still work on such a server.
-    if (!gamma_->HasGamma())
-        std::fprintf(stderr, "tavolen: the X display \"%s\" has no RandR 1.2 extension; running without a screen tint\n",
-                     displayName_.c_str());
+    if (const std::string notice = platform_->GammaNotice(); !notice.empty())
+        std::fprintf(stderr, "tavolen: %s\n", notice.c_str());
 
     InstallClockFromEnvironment();
     App().systemLanguageId = platform::SystemLanguageId();
@@ -258,7 +250,7 @@ int COrvexApp::HandOver() {
     const auto deadline = std::chrono::steady_clock::now() + kHandOverWait;
     for (;;) {
         if (const auto record = instance_->FindRunningInstance();
-            record && platform::SendRemoteMessage(record->window, platform::WM_SECOND_INSTANCE, 0, 0, record->display))
+            record && platform_->SendToWindow(record->window, record->display, platform::WM_SECOND_INSTANCE))
             return 0;
         if (std::chrono::steady_clock::now() >= deadline) {
             std::fprintf(stderr, "tavolen: another Tavolen holds %s, but its window cannot be reached\n",
@@ -412,7 +404,7 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     settings_->Create(nullptr, u"Tavolen设置窗", style, 0, 0, 0, 0);
     settings_->CenterWindow();
     if (settings_->GetHWND())
-        instance_->PublishInstanceWindow({static_cast<uint32_t>(settings_->GetHWND()->Id()), displayName_});
+        instance_->PublishInstanceWindow({static_cast<uint32_t>(settings_->GetHWND()->Id()), platform_->DisplayName()});
     platform::WindowStyle topmost = style;
     topmost.topmost = true;
     bubble_->Create(nullptr, u"Tavolen气泡窗口", topmost, 0, 0, 0, 0);
@@ -493,12 +485,10 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     AppState& app = App();
     // Before the first text is built or chosen.
     SelectInterfaceLanguage();
-    platform::GammaDisplay* gamma = gamma_.get();
+    platform::IGammaOutput* gamma = &platform_->Gamma();
     SetRampOutput([gamma](const GammaRamp& ramp) { gamma->Load(ramp); });
-    const std::string displayName = displayName_;
     platform::SingleInstance* instance = instance_.get();
-    platform::AddConnectionLostHook([displayName, instance] {
-        platform::RestoreIdentityOn(displayName);
+    platform_->OnConnectionLost([instance] {
         FlushConfig();
         instance->Withdraw();  // its window is gone with the connection
     });
@@ -525,21 +515,12 @@ int COrvexApp::StartUp(const CommandLine& cl) {
         else
             loop->Post(std::move(work));
     });
-    desktop_ = std::make_unique<platform::DesktopWatcher>(displayName_);
-    platform::DesktopWatcher* desktop = desktop_.get();
-    if (desktop->Ok()) {
-        loop_->WatchFd(desktop->EventFd(), [desktop] {
-            const bool before = desktop->IsForegroundFullScreen();
-            desktop->ProcessEvents();
-            if (desktop->IsForegroundFullScreen() != before) WakeModeController();
-        });
-        SetFullScreenQuery([desktop] { return desktop->IsForegroundFullScreen(); });
-    }
-    sessionLock_ = std::make_unique<platform::SessionLock>();
-    platform::SessionLock* lock = sessionLock_.get();
+    platform::IDesktopState* desktop = &platform_->Desktop();
+    desktop->OnFullScreenChanged(WakeModeController);
+    SetFullScreenQuery([desktop] { return desktop->IsForegroundFullScreen(); });
     tracker_ = std::make_unique<UsageTracker>(
-        UsageTracker::Inputs{TickCountMs, [desktop] { return desktop->Ok() ? desktop->IdleMs() : 0u; },
-                             [lock] { return lock->IsDesktopLocked(); }},
+        UsageTracker::Inputs{TickCountMs, [desktop] { return desktop->IdleMs(); },
+                             [desktop] { return desktop->IsDesktopLocked(); }},
         UsageTracker::Effects{StartActivityReport,
                               [](const std::string& label) {
                                   PostToSurface([label](IControlSurface& s) {
@@ -552,7 +533,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
                               RefreshHealthTab});
 
     CreateWindows(cl);
-    tray_ = std::make_unique<TrayIcon>(*loop_, displayName_);
+    tray_ = std::make_unique<TrayIcon>(*loop_, platform_->NewTray());
     TrayIcon::Callbacks trayCallbacks;
     trayCallbacks.leftClick = [this] { settings_->ToggleFromTray(); };
     trayCallbacks.showMenu = [this](int x, int y) { ShowTrayMenu(x, y); };
@@ -593,7 +574,6 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     // Test only: start an hour's fatigue later in the day without waiting an hour.
     if (const char* start = std::getenv("TAVOLEN_TEST_FATIGUE_SECONDS")) app.fatigueSeconds = std::atof(start);
 
-    loop_->WatchFd(gamma_->EventFd(), [gamma] { gamma->ProcessEvents(); });
     loop_->SetSignalHandler([this](int) { ExitSequence(); });
     return loop_->Run();
 }
@@ -611,7 +591,7 @@ void COrvexApp::ExitSequence() {
     exiting_ = true;
     DumpTexts("exit");
     SetRampOutput(nullptr);
-    if (gamma_) gamma_->SealWithIdentity();
+    if (platform_) platform_->Gamma().SealWithIdentity();
     if (tray_) tray_->Remove();
     if (menu_) menu_->Dismiss();
     if (loop_) loop_->Quit(0);

@@ -6,10 +6,8 @@
 #include <string>
 
 namespace platform {
-class DesktopWatcher;
 class EventLoop;
-class GammaDisplay;
-class SessionLock;
+class Platform;
 class SingleInstance;
 class ControlServer;
 }  // namespace platform
@@ -64,13 +62,10 @@ private:
     void ReadStoredValues();
     void StartWorkers();
 
-    std::string displayName_;
     std::unique_ptr<platform::SingleInstance> instance_;
     std::unique_ptr<platform::ControlServer> control_;
     std::unique_ptr<platform::EventLoop> loop_;
-    std::unique_ptr<platform::GammaDisplay> gamma_;
-    std::unique_ptr<platform::DesktopWatcher> desktop_;
-    std::unique_ptr<platform::SessionLock> sessionLock_;
+    std::unique_ptr<platform::Platform> platform_;
     std::unique_ptr<UsageTracker> tracker_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<platform::WindowSystem> windows_;

@@ -4,9 +4,9 @@
 #include "app/AppState.h"
 #include "app/ColourEngine.h"
 #include "app/ConfigStore.h"
-#include "platform/GammaDisplay.h"
+#include "platform/x11/GammaDisplay.h"
 #include "platform/Paths.h"
-#include "platform/XErrors.h"
+#include "platform/x11/XErrors.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/XvfbServer.h"
 

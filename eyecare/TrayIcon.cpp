@@ -2,8 +2,6 @@
 
 #include "i18n/Translate.h"
 #include "platform/EventLoop.h"
-#include "platform/StatusNotifier.h"
-#include "platform/XEmbedTray.h"
 #include "resources/Resources.h"
 #include "uilib/skin/ImageLoader.h"
 
@@ -53,35 +51,14 @@ std::vector<platform::TrayMenuItem> LoadTrayMenu() {
 
 struct TrayIcon::Impl {
     platform::EventLoop& loop;
-    std::string displayName;
-    std::unique_ptr<platform::StatusNotifier> sni;
-    std::unique_ptr<platform::XEmbedTray> xembed;
-    Kind kind = Kind::None;
+    std::unique_ptr<platform::ITrayHost> host;
     Callbacks callbacks;
-    std::vector<platform::TrayIconImage> icons;
     std::string toolTip;
     platform::EventLoop::TimerId tipTimer = 0;
-    // Tasks posted from the bus thread run only while the icon exists.
-    std::shared_ptr<Impl*> self = std::make_shared<Impl*>(this);
 
-    Impl(platform::EventLoop& l, std::string d) : loop(l), displayName(std::move(d)) {}
+    Impl(platform::EventLoop& l, std::unique_ptr<platform::ITrayHost> h) : loop(l), host(std::move(h)) {}
 
-    void StartXEmbed() {
-        if (xembed) return;
-        xembed = std::make_unique<platform::XEmbedTray>(displayName);
-        if (!xembed->Ok()) {
-            xembed.reset();
-            kind = Kind::None;
-            return;
-        }
-        platform::XEmbedTray* tray = xembed.get();
-        loop.WatchFd(tray->EventFd(), [tray] { tray->ProcessEvents(); });
-        // Docked now or later, when a tray appears: the icon is there either way.
-        tray->Start(icons, {callbacks.leftClick, callbacks.showMenu, [this](bool over, int x, int y) { Hover(over, x, y); }});
-        kind = Kind::XEmbed;
-    }
-
-    // The XEmbed tray has no tooltips of its own: the program shows one
+    // Where the tray draws no tooltips of its own the program shows one
     // after the pointer rests on the icon for a moment.
     void Hover(bool over, int x, int y) {
         if (tipTimer) loop.KillTimer(tipTimer);
@@ -100,85 +77,38 @@ struct TrayIcon::Impl {
     std::string ToolTipLine() const {
         return toolTip.empty() ? "Tavolen" : i18n::TrFormat("Tavolen：%s", toolTip.c_str());
     }
-
-    void StopXEmbed() {
-        Hover(false, 0, 0);
-        if (!xembed) return;
-        loop.UnwatchFd(xembed->EventFd());
-        xembed->Stop();
-        xembed.reset();
-    }
-
-    // A watcher took the item (the XEmbed icon goes, or never comes), or the
-    // one that had it went away (the XEmbed tray shows the icon meanwhile).
-    void WatcherChanged(bool registered) {
-        if (!sni) return;
-        if (registered) {
-            StopXEmbed();
-            kind = Kind::StatusNotifier;
-        } else if (kind != Kind::XEmbed) {
-            StartXEmbed();
-        }
-    }
 };
 
-TrayIcon::TrayIcon(platform::EventLoop& loop, const std::string& displayName)
-    : impl_(std::make_unique<Impl>(loop, displayName)) {}
+TrayIcon::TrayIcon(platform::EventLoop& loop, std::unique_ptr<platform::ITrayHost> host)
+    : impl_(std::make_unique<Impl>(loop, std::move(host))) {}
 
 TrayIcon::~TrayIcon() { Remove(); }
 
 TrayIcon::Kind TrayIcon::Add(Callbacks callbacks) {
     Impl& d = *impl_;
-    if (d.kind != Kind::None) return d.kind;
+    if (!d.host) return Kind::None;
+    if (d.host->Current() != Kind::None) return d.host->Current();
     d.callbacks = std::move(callbacks);
-    d.icons = LoadTrayIconImages();
-    std::vector<platform::TrayMenuItem> menu = LoadTrayMenu();
-    platform::EventLoop* loop = &d.loop;
-    const Callbacks& cb = d.callbacks;
-
-    // The bus thread hands every callback over to the UI thread.
-    d.sni = std::make_unique<platform::StatusNotifier>();
-    platform::StatusNotifier::Callbacks sc;
-    sc.activate = [loop, cb = cb.leftClick] {
-        if (cb) loop->Post(cb);
-    };
-    sc.contextMenu = [loop, cb = cb.showMenu](int x, int y) {
-        if (cb) loop->Post([cb, x, y] { cb(x, y); });
-    };
-    sc.menuItem = [loop, cb = cb.menuCommand](int id) {
-        if (cb) loop->Post([cb, id] { cb(id); });
-    };
-    sc.registered = [loop, alive = std::weak_ptr<Impl*>(d.self)](bool registered) {
-        loop->Post([alive, registered] {
-            if (auto impl = alive.lock()) (*impl)->WatcherChanged(registered);
-        });
-    };
-    const bool taken = d.sni->Start("Tavolen", d.icons, menu, std::move(sc));
-    if (!d.sni->Running()) d.sni.reset();
-    if (d.sni) d.sni->SetToolTip(d.toolTip);
-    if (taken)
-        d.kind = Kind::StatusNotifier;
-    else
-        d.StartXEmbed();
-    return d.kind;
+    platform::ITrayHost::Callbacks hc;
+    hc.activate = d.callbacks.leftClick;
+    hc.showMenu = d.callbacks.showMenu;
+    hc.menuItem = d.callbacks.menuCommand;
+    hc.hover = [&d](bool over, int x, int y) { d.Hover(over, x, y); };
+    return d.host->Add("Tavolen", LoadTrayIconImages(), LoadTrayMenu(), std::move(hc));
 }
 
 void TrayIcon::Remove() {
     Impl& d = *impl_;
-    if (d.sni) {
-        d.sni->Stop();
-        d.sni.reset();
-    }
-    d.StopXEmbed();
-    d.kind = Kind::None;
+    if (d.host) d.host->Remove();
+    d.Hover(false, 0, 0);
 }
 
-TrayIcon::Kind TrayIcon::Current() const { return impl_->kind; }
+TrayIcon::Kind TrayIcon::Current() const { return impl_->host ? impl_->host->Current() : Kind::None; }
 
 std::string TrayIcon::ToolTipLine() const { return impl_->ToolTipLine(); }
 
 void TrayIcon::SetToolTip(const std::string& text) {
     Impl& d = *impl_;
     d.toolTip = text;
-    if (d.sni) d.sni->SetToolTip(text);
+    if (d.host) d.host->SetToolTip(text);
 }

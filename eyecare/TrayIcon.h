@@ -1,21 +1,19 @@
 #pragma once
-// The program's one notification-area icon: a StatusNotifierItem when the
-// desktop has a StatusNotifierWatcher, else an icon docked into the XEmbed
-// system tray. A left click (or activation) and the menu's exit command come
-// back as callbacks on the UI thread; the XEmbed tray and panels that ask the
-// item for its menu get the right-click position instead, where the program
-// shows its own popup menu. The icon follows the desktop: it moves to a
-// StatusNotifierWatcher that appears later, registers again when a panel
-// restarts, and sits in the XEmbed tray while no watcher has it.
+// The program's one notification-area icon: its picture, menu and tooltip
+// given to the platform's tray host. A left click (or activation) and the
+// menu's exit command come back as callbacks on the UI thread; hosts that
+// leave the menu to the program give the right-click position instead, where
+// the program shows its own popup menu, and where the host draws no tooltip
+// the program shows its own.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/TrayHost.h"
+
 namespace platform {
 class EventLoop;
-struct TrayIconImage;
-struct TrayMenuItem;
 }  // namespace platform
 
 // Icon resource 103 at every embedded size, decoded.
@@ -28,7 +26,7 @@ std::vector<platform::TrayMenuItem> ParseTrayMenu(const std::string& json);
 
 class TrayIcon {
 public:
-    enum class Kind { None, StatusNotifier, XEmbed };
+    using Kind = platform::ITrayHost::Kind;
     struct Callbacks {
         std::function<void()> leftClick;
         std::function<void(int x, int y)> showMenu;
@@ -38,7 +36,8 @@ public:
         std::function<void(const std::string& text, int x, int y)> showToolTip;
     };
 
-    TrayIcon(platform::EventLoop& loop, const std::string& displayName);
+    // `host`: the platform's notification area (may be null: no icon).
+    TrayIcon(platform::EventLoop& loop, std::unique_ptr<platform::ITrayHost> host);
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;

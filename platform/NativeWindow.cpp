@@ -8,9 +8,9 @@
 
 #include <cstdlib>
 
-#include "platform/ClientMessage.h"
+#include "platform/x11/ClientMessage.h"
 #include "platform/Region.h"
-#include "platform/XConnection.h"
+#include "platform/x11/XConnection.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/XConnection.h"
+#include "platform/x11/XConnection.h"
 
 namespace platform {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/ClientMessage.h"
+#include "platform/x11/ClientMessage.h"
 #include "platform/KeyMap.h"
 #include "platform/NativeWindow.h"
-#include "platform/PressWatch.h"
-#include "platform/XConnection.h"
-#include "platform/XErrors.h"
-#include "platform/XProperty.h"
+#include "platform/x11/PressWatch.h"
+#include "platform/x11/XConnection.h"
+#include "platform/x11/XErrors.h"
+#include "platform/x11/XProperty.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 
 #include "app/AppState.h"
 #include "app/ColourEngine.h"
-#include "platform/GammaDisplay.h"
-#include "platform/XErrors.h"
+#include "platform/x11/GammaDisplay.h"
+#include "platform/x11/XErrors.h"
 #include "tests/app/ConfigFixture.h"
 #include "tests/support/CrtcGamma.h"
 #include "tests/support/XvfbServer.h"

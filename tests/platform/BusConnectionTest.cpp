@@ -1,7 +1,7 @@
 // Which bus the program reaches: an explicit address, the session bus the
 // environment announces, and nothing (without starting a helper) when the
 // session announces none.
-#include "platform/BusConnection.h"
+#include "platform/linux/BusConnection.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DbusDaemon.h"
 

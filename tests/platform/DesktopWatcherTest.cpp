@@ -2,7 +2,7 @@
 // manager (openbox) on Xvfb; the idle time follows synthesised input.
 #include <gtest/gtest.h>
 
-#include "platform/DesktopWatcher.h"
+#include "platform/x11/DesktopWatcher.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/XvfbServer.h"
 

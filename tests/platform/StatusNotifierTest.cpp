@@ -1,7 +1,7 @@
 // The tray icon as a StatusNotifierItem on a private bus, with a stand-in
 // StatusNotifierWatcher; the test then plays the panel: it reads the item's
 // properties and menu and clicks.
-#include "platform/StatusNotifier.h"
+#include "platform/linux/StatusNotifier.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DbusDaemon.h"
 #include "tests/support/FakeDbusService.h"

@@ -3,7 +3,7 @@
 // reports left and right clicks made with XTest.
 #include <gtest/gtest.h>
 
-#include "platform/XEmbedTray.h"
+#include "platform/x11/XEmbedTray.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TrayHost.h"
 #include "tests/support/XvfbServer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/RemoteMessage.h"
+#include "platform/x11/RemoteMessage.h"
 #include "tests/x11/X11Fixture.h"
 
 extern char** environ;

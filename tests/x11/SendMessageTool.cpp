@@ -2,7 +2,7 @@
 // a window of another process. Usage: x11_send_message WINDOW MSG WPARAM LPARAM
 #include <cstdlib>
 
-#include "platform/RemoteMessage.h"
+#include "platform/x11/RemoteMessage.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) return 2;

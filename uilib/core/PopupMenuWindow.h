@@ -20,7 +20,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/StatusNotifier.h"
+#include "platform/TrayTypes.h"
 #include "uilib/core/DrawnWindow.h"
 #include "uilib/core/PopupPlacement.h"
 

@@ -1,6 +1,6 @@
-#include "platform/StatusNotifier.h"
+#include "platform/linux/StatusNotifier.h"
 
-#include "platform/BusConnection.h"
+#include "platform/linux/BusConnection.h"
 
 #include <atomic>
 #include <future>

@@ -1,10 +1,10 @@
-#include "platform/RemoteMessage.h"
+#include "platform/x11/RemoteMessage.h"
 
 #include <X11/Xlib.h>
 
-#include "platform/ClientMessage.h"
-#include "platform/XConnection.h"
-#include "platform/XErrors.h"
+#include "platform/x11/ClientMessage.h"
+#include "platform/x11/XConnection.h"
+#include "platform/x11/XErrors.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/XEmbedTray.h"
+#include "platform/x11/XEmbedTray.h"
 
-#include "platform/ClientMessage.h"
-#include "platform/XErrors.h"
-#include "platform/XProperty.h"
+#include "platform/x11/ClientMessage.h"
+#include "platform/x11/XErrors.h"
+#include "platform/x11/XProperty.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

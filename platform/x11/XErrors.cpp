@@ -1,4 +1,4 @@
-#include "platform/XErrors.h"
+#include "platform/x11/XErrors.h"
 
 #include <X11/Xlib.h>
 #include <mutex>

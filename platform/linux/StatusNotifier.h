@@ -4,6 +4,8 @@
 // exported as com.canonical.dbusmenu. The D-Bus side runs on a thread of its
 // own (a GLib main loop that sleeps in poll at rest); the callbacks run on
 // that thread, so the program posts them on to its UI thread.
+#include "platform/TrayTypes.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,18 +13,6 @@
 #include <vector>
 
 namespace platform {
-
-struct TrayIconImage {
-    int width = 0;
-    int height = 0;
-    // Straight (not premultiplied) ARGB, one 32-bit value per pixel, row by row.
-    std::vector<uint32_t> argb;
-};
-
-struct TrayMenuItem {
-    int id = 0;
-    std::string label;  // UTF-8
-};
 
 class StatusNotifier {
 public:

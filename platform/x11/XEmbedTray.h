@@ -3,7 +3,7 @@
 // a small window docked into the XEmbed system tray (_NET_SYSTEM_TRAY_S0).
 // When no tray runs yet it waits for one to appear (MANAGER announcement)
 // and docks then. Runs on the UI thread through its connection's descriptor.
-#include "platform/StatusNotifier.h"
+#include "platform/TrayTypes.h"
 
 #include <functional>
 #include <memory>

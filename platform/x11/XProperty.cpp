@@ -1,4 +1,4 @@
-#include "platform/XProperty.h"
+#include "platform/x11/XProperty.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/DesktopWatcher.h"
+#include "platform/x11/DesktopWatcher.h"
 
-#include "platform/XErrors.h"
+#include "platform/x11/XErrors.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "platform/ClientMessage.h"
+#include "platform/x11/ClientMessage.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/PressWatch.h"
+#include "platform/x11/PressWatch.h"
 
 #include <X11/extensions/XInput2.h>
 

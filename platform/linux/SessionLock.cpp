@@ -1,6 +1,6 @@
 #include "platform/SessionLock.h"
 
-#include "platform/BusConnection.h"
+#include "platform/linux/BusConnection.h"
 #include "platform/EventLoop.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/BusConnection.h"
+#include "platform/linux/BusConnection.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

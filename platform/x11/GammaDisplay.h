@@ -4,18 +4,18 @@
 // connection of its own so that worker threads can load ramps while the UI
 // thread waits for events. CRTCs that appear later (a monitor plugged in)
 // get the current ramp as soon as their RandR event is processed.
-#include "platform/GammaRamp.h"
+#include "platform/GammaOutput.h"
 
 #include <memory>
 #include <string>
 
 namespace platform {
 
-class GammaDisplay {
+class GammaDisplay : public IGammaOutput {
 public:
     // Opens `displayName` (empty: $DISPLAY). Check Ok() afterwards.
     explicit GammaDisplay(const std::string& displayName = std::string());
-    ~GammaDisplay();
+    ~GammaDisplay() override;
     GammaDisplay(const GammaDisplay&) = delete;
     GammaDisplay& operator=(const GammaDisplay&) = delete;
 
@@ -23,11 +23,11 @@ public:
     bool Ok() const;
     // The server has RandR 1.2 (CRTC gamma). Without it every load, event
     // and seal does nothing and the screen keeps its colours.
-    bool HasGamma() const;
+    bool HasGamma() const override;
     // Loads the ramp into every CRTC of every screen, resampled to each
     // CRTC's gamma size.
     // Safe from any thread. A CRTC that refuses the ramp is skipped.
-    void Load(const GammaRamp& ramp);
+    void Load(const GammaRamp& ramp) override;
     // Waits until the server has processed every load so far.
     void Sync();
     // The connection's descriptor, for the UI loop to watch.
@@ -39,7 +39,7 @@ public:
     int CrtcCount() const;
     // Loads the identity ramp, waits for the server, and ignores every later
     // Load: at exit no worker thread can tint the screen again.
-    void SealWithIdentity();
+    void SealWithIdentity() override;
 
 private:
     struct Impl;

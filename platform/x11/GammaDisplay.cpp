@@ -1,6 +1,6 @@
-#include "platform/GammaDisplay.h"
+#include "platform/x11/GammaDisplay.h"
 
-#include "platform/XErrors.h"
+#include "platform/x11/XErrors.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>

@@ -1,0 +1,38 @@
+#pragma once
+// An X11 session: windows, gamma, idle time and the full-screen test on the
+// X display, the session lock over D-Bus, the notification-area icon as a
+// StatusNotifierItem or in the XEmbed tray.
+#include "platform/Platform.h"
+
+namespace platform {
+
+class DesktopWatcher;
+class GammaDisplay;
+class SessionLock;
+
+class X11Platform : public Platform {
+public:
+    // `displayName`: empty for $DISPLAY. Check Ok() afterwards.
+    X11Platform(EventLoop& loop, const std::string& displayName);
+    ~X11Platform() override;
+
+    bool Ok() const;
+
+    Capabilities Caps() const override;
+    const std::string& DisplayName() const override { return displayName_; }
+    std::string GammaNotice() const override;
+    IGammaOutput& Gamma() override;
+    IDesktopState& Desktop() override;
+    std::unique_ptr<ITrayHost> NewTray() override;
+    bool SendToWindow(WindowId window, const std::string& display, uint32_t msg) override;
+    void OnConnectionLost(std::function<void()> hook) override;
+
+private:
+    class DesktopSide;
+    EventLoop& loop_;
+    std::string displayName_;
+    std::unique_ptr<GammaDisplay> gamma_;
+    std::unique_ptr<DesktopSide> desktop_;
+};
+
+}  // namespace platform
