@@ -2,7 +2,7 @@
 // What the program's four windows share: window class "Orvex", and a skin
 // file of the "Skin" folder in the ZIP archive linked into the executable
 // (resource "ZIPRES" 105).
-#include "uilib/core/WindowImplBase.h"
+#include "uilib/skin/WindowImplBase.h"
 
 class OrvexForm : public UiLib::WindowImplBase {
 public:

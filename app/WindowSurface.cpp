@@ -6,7 +6,7 @@
 #include "uilib/controls/OptionUI.h"
 #include "uilib/controls/SliderUI.h"
 #include "uilib/core/AnimationTabLayoutUI.h"
-#include "uilib/core/WindowImplBase.h"
+#include "uilib/skin/WindowImplBase.h"
 
 using UiLib::CUiString;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/skin/ZipFixture.h"
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 #include "uilib/skin/MarkupDocument.h"
 #include "uilib/skin/SkinSource.h"
 

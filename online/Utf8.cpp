@@ -1,6 +1,6 @@
 #include "online/Utf8.h"
 
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 
 // The framework's string already holds the one UTF-8 codec of the program.
 std::u16string Utf8ToUtf16(std::string_view utf8) {

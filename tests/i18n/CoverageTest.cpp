@@ -17,7 +17,7 @@
 #include "i18n/MoCatalog.h"
 #include "i18n/PrintfConversions.h"
 #include "resources/Resources.h"
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 #include "uilib/skin/MarkupDocument.h"
 #include "uilib/skin/MarkupNode.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 #include "uilib/skin/MarkupDocument.h"
 
 using namespace UiLib;

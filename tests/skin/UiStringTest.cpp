@@ -4,8 +4,8 @@
 #include <string>
 
 #include "uilib/core/UiPtrArray.h"
-#include "uilib/core/UiString.h"
-#include "uilib/core/UiStringPtrMap.h"
+#include "uilib/base/UiString.h"
+#include "uilib/base/UiStringPtrMap.h"
 
 using namespace UiLib;
 

@@ -13,7 +13,7 @@
 #include "resources/Resources.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/uilib/UiFixture.h"
-#include "uilib/core/WindowImplBase.h"
+#include "uilib/skin/WindowImplBase.h"
 #include "uilib/skin/SkinSource.h"
 
 namespace uitest {

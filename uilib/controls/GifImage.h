@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "uilib/skin/ImageInfo.h"
+#include "uilib/render/ImageInfo.h"
 
 namespace UiLib {
 

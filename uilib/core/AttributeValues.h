@@ -4,7 +4,7 @@
 // Malformed values read as far as they go; missing numbers are 0.
 #include <cstdint>
 
-#include "uilib/core/UiTypes.h"
+#include "uilib/base/UiTypes.h"
 
 namespace UiLib {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/Messages.h"
-#include "uilib/core/UiTypes.h"
+#include "uilib/base/UiTypes.h"
 
 namespace UiLib {
 

@@ -4,7 +4,7 @@
 // checks of a translated interface.
 #include <vector>
 
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 
 namespace UiLib {
 

@@ -7,8 +7,8 @@
 
 #include "uilib/core/ControlEvent.h"
 #include "uilib/core/EventSource.h"
-#include "uilib/core/UiString.h"
-#include "uilib/core/UiTypes.h"
+#include "uilib/base/UiString.h"
+#include "uilib/base/UiTypes.h"
 #include "uilib/render/RenderContext.h"
 
 namespace UiLib {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/NativeWindow.h"
-#include "uilib/core/UiString.h"
-#include "uilib/core/UiTypes.h"
+#include "uilib/base/UiString.h"
+#include "uilib/base/UiTypes.h"
 #include "uilib/render/FontTable.h"
 #include "uilib/render/RenderContext.h"
 #include "uilib/render/RenderManager.h"

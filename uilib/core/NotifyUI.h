@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "uilib/core/ControlEvent.h"
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 
 namespace UiLib {
 

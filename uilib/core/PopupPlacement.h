@@ -1,7 +1,7 @@
 #pragma once
 // Where a popup (menu, tooltip) goes beside the point or rectangle it
 // belongs to, so that it stays whole on screen.
-#include "uilib/core/UiTypes.h"
+#include "uilib/base/UiTypes.h"
 
 namespace UiLib {
 

@@ -5,7 +5,7 @@
 // minimum and maximum, at once with "sepimm", else on release with a bar
 // drawn where the edge would go.
 #include "uilib/core/ControlEvent.h"
-#include "uilib/core/UiTypes.h"
+#include "uilib/base/UiTypes.h"
 #include "uilib/render/RenderContext.h"
 
 namespace UiLib {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "uilib/core/UiString.h"
-#include "uilib/core/UiTypes.h"
+#include "uilib/base/UiString.h"
+#include "uilib/base/UiTypes.h"
 
 namespace platform {
 class NativeWindow;

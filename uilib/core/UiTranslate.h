@@ -1,7 +1,7 @@
 #pragma once
 // The framework's side of the translation function (i18n/Translate.h): a
 // text of the framework's own or of a skin, in the interface language.
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 
 namespace UiLib {
 

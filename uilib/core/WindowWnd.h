@@ -7,8 +7,8 @@
 
 #include "platform/Messages.h"
 #include "platform/NativeWindow.h"
-#include "uilib/core/UiString.h"
-#include "uilib/core/UiTypes.h"
+#include "uilib/base/UiString.h"
+#include "uilib/base/UiTypes.h"
 
 namespace UiLib {
 

@@ -1,7 +1,7 @@
 #pragma once
 // TClipScope: narrows a device context's clip for the life of the object;
 // the previous clip comes back on destruction. Scopes nest like blocks.
-#include "uilib/core/UiTypes.h"
+#include "uilib/base/UiTypes.h"
 #include "uilib/render/RenderContext.h"
 
 namespace UiLib {

@@ -1,6 +1,6 @@
 #pragma once
 // TFontInfo: one font of a window manager's font list.
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 
 namespace UiLib {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "uilib/core/UiString.h"
-#include "uilib/core/UiTypes.h"
+#include "uilib/base/UiString.h"
+#include "uilib/base/UiTypes.h"
 
 namespace UiLib {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 
 namespace UiLib {
 

@@ -4,9 +4,9 @@
 // fakes.
 #include <cstdint>
 
-#include "uilib/core/UiTypes.h"
+#include "uilib/base/UiTypes.h"
 #include "uilib/render/FontInfo.h"
-#include "uilib/skin/ImageInfo.h"
+#include "uilib/render/ImageInfo.h"
 
 namespace UiLib {
 

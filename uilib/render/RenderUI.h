@@ -5,8 +5,8 @@
 // The only code besides the platform layer that talks to Cairo and Pango.
 #include <cstdint>
 
-#include "uilib/core/UiString.h"
-#include "uilib/core/UiTypes.h"
+#include "uilib/base/UiString.h"
+#include "uilib/base/UiTypes.h"
 #include "uilib/render/RenderContext.h"
 #include "uilib/render/RenderManager.h"
 

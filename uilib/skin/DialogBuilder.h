@@ -4,7 +4,7 @@
 // attribute lists and styles with the manager, applies the root "Window"
 // attributes, then creates one control per element by tag, children before
 // their parent's own attributes.
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 #include "uilib/skin/MarkupDocument.h"
 
 namespace UiLib {

@@ -4,8 +4,8 @@
 // its resource type and mask colour; later requests get that same record.
 #include <cstdint>
 
-#include "uilib/core/UiStringPtrMap.h"
-#include "uilib/skin/ImageInfo.h"
+#include "uilib/base/UiStringPtrMap.h"
+#include "uilib/render/ImageInfo.h"
 
 namespace UiLib {
 

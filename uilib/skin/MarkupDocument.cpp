@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 #include "uilib/skin/SkinSource.h"
 
 namespace UiLib {

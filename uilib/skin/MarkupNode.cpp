@@ -1,6 +1,6 @@
 #include "uilib/skin/MarkupNode.h"
 
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 #include "uilib/skin/MarkupDocument.h"
 
 namespace UiLib {

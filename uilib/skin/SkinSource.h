@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 
 namespace UiLib {
 

@@ -1,4 +1,4 @@
-#include "uilib/core/WindowImplBase.h"
+#include "uilib/skin/WindowImplBase.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 
 #include <cstdarg>
 #include <cstdio>

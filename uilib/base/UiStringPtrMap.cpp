@@ -1,4 +1,4 @@
-#include "uilib/core/UiStringPtrMap.h"
+#include "uilib/base/UiStringPtrMap.h"
 
 #include <new>
 

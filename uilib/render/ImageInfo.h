@@ -2,7 +2,7 @@
 // TImageInfo: one decoded skin image as the image cache keeps it.
 #include <cstdint>
 
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 

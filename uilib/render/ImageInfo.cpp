@@ -1,4 +1,4 @@
-#include "uilib/skin/ImageInfo.h"
+#include "uilib/render/ImageInfo.h"
 
 #include <cairo.h>
 

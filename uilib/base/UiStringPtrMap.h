@@ -4,7 +4,7 @@
 // its bucket so that names asked for again and again are found first.
 #include <cstdint>
 
-#include "uilib/core/UiString.h"
+#include "uilib/base/UiString.h"
 
 namespace UiLib {
 
