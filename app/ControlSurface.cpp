@@ -44,33 +44,7 @@ void PostToUi(std::function<void()> work) {
         work();
 }
 
-namespace {
-thread_local SurfaceBatch* t_batch = nullptr;
-}  // namespace
-
-SurfaceBatch* CurrentSurfaceBatch() { return t_batch; }
-
-SurfaceBatch::SurfaceBatch() : outer_(t_batch) { t_batch = this; }
-
-SurfaceBatch::~SurfaceBatch() {
-    Flush();
-    t_batch = outer_;
-}
-
-void SurfaceBatch::Flush() {
-    if (ops_.empty()) return;
-    PostToUi([ops = std::move(ops_)] {
-        if (IControlSurface* s = ControlSurface())
-            for (const auto& op : ops) op(*s);
-    });
-    ops_.clear();
-}
-
 void PostToSurface(std::function<void(IControlSurface&)> ops) {
-    if (t_batch) {
-        t_batch->ops_.push_back(std::move(ops));
-        return;
-    }
     PostToUi([ops = std::move(ops)] {
         if (IControlSurface* s = ControlSurface()) ops(*s);
     });

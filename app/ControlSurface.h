@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 enum class UiWindow { Tool, Settings };
 
@@ -47,24 +46,5 @@ IControlSurface* ControlSurface();
 // start-up before the loop) the work runs at once on the calling thread.
 void SetUiDispatcher(std::function<void(std::function<void()>)> dispatcher);
 void PostToUi(std::function<void()> work);
-// Posts `ops` to run against the control surface, if there is one. Inside a
-// SurfaceBatch on the same thread the operations are collected instead and
-// posted together, so one presentation wakes the UI thread once.
+// Posts `ops` to run against the control surface, if there is one.
 void PostToSurface(std::function<void(IControlSurface&)> ops);
-
-class SurfaceBatch {
-public:
-    SurfaceBatch();
-    ~SurfaceBatch();  // posts what was collected
-    SurfaceBatch(const SurfaceBatch&) = delete;
-    SurfaceBatch& operator=(const SurfaceBatch&) = delete;
-    // Posts what was collected so far (a glide shows every step).
-    void Flush();
-
-private:
-    SurfaceBatch* outer_;
-    std::vector<std::function<void(IControlSurface&)>> ops_;
-    friend void PostToSurface(std::function<void(IControlSurface&)> ops);
-};
-// The innermost batch of this thread, or null.
-SurfaceBatch* CurrentSurfaceBatch();

@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/ColourEngine.h"
 #include "app/ConfigStore.h"
-#include "app/ControlSurface.h"
 #include "i18n/Translate.h"
 #include "online/EventNames.h"
 #include "online/Reports.h"
@@ -17,79 +16,11 @@
 
 namespace {
 
-constexpr int kModeTextTimer = 2000;
-constexpr int kModeTextMs = 3000;
-constexpr uint32_t kModeTextColourActive = 0xFF4FB6AB;
-constexpr uint32_t kModeTextColourPaused = 0xFF2C2C2C;
-constexpr const char* kColourOptions[] = {"opt_yanse1", "opt_yanse2", "opt_yanse3", "opt_yanse4", "opt_yanse5"};
-
 void RealSleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::mutex& QueryLock() {
-    static std::mutex m;
-    return m;
-}
-
-std::shared_ptr<std::function<bool()>>& FullScreenQuery() {
-    static std::shared_ptr<std::function<bool()>> q;
-    return q;
-}
-
-bool AskFullScreen() {
-    std::shared_ptr<std::function<bool()>> q;
-    {
-        std::lock_guard<std::mutex> g(QueryLock());
-        q = FullScreenQuery();
-    }
-    return q && (*q)();
-}
-
-// The settings window's part of a presentation.
-struct SettingsLook {
-    const char* modeStrip;
-    uint32_t textColour;
-    const char* text;
-    const char* buttonImage;
-    std::string buttonText;
-};
-
-void PostSettingsLook(SettingsLook look) {
-    PostToSurface([look = std::move(look)](IControlSurface& s) {
-        s.SetBkImage(UiWindow::Settings, "txt_mode1", look.modeStrip);
-        s.SetTextColor(UiWindow::Settings, "txt_mode", look.textColour);
-        s.SetText(UiWindow::Settings, "txt_mode", look.text);
-        s.SetNormalImage(UiWindow::Settings, "btn_mode", look.buttonImage);
-        s.SetText(UiWindow::Settings, "btn_mode", look.buttonText);
-        s.SetTrayToolTip(look.buttonText.empty() ? std::string(look.text) : look.text + (" " + look.buttonText));
-    });
-}
-
-void PostModeText(const char* text) {
-    PostToSurface([text](IControlSurface& s) {
-        s.SetText(UiWindow::Tool, "ModeText", text);
-        s.SetVisible(UiWindow::Tool, "ModeText", true);
-    });
-}
-
-void PostSlider(int value) {
-    PostToSurface([value](IControlSurface& s) { s.SetSliderValue(UiWindow::Settings, "slider1", value); });
-}
-
-void PostRestartModeTextTimer() {
-    PostToSurface([](IControlSurface& s) { s.RestartTimer(UiWindow::Tool, kModeTextTimer, kModeTextMs); });
-}
 
 }  // namespace
 
 std::string StrengthText(int strength) { return std::to_string(strength) + "%"; }
-
-void SetFullScreenQuery(std::function<bool()> query) {
-    std::lock_guard<std::mutex> g(QueryLock());
-    if (query)
-        FullScreenQuery() = std::make_shared<std::function<bool()>>(std::move(query));
-    else
-        FullScreenQuery().reset();
-}
 
 namespace {
 
@@ -153,89 +84,93 @@ const char* ModeText(ProtectionLook look) {
 ModeController::ModeController(Hooks hooks) : hooks_(std::move(hooks)) {
     if (!hooks_.resyncDue) hooks_.resyncDue = [this] { return k_ > 10; };
     if (!hooks_.sleep) hooks_.sleep = RealSleep;
-    if (!hooks_.isForegroundFullScreen) hooks_.isForegroundFullScreen = AskFullScreen;
+    if (!hooks_.isForegroundFullScreen) hooks_.isForegroundFullScreen = [] { return false; };
     if (!hooks_.sendEvent) hooks_.sendEvent = SendEvent;
 }
+
+void ModeController::Show(const Presentation& part) { pending_.Merge(part); }
+
+void ModeController::Flush() {
+    if (pending_.Empty()) return;
+    if (hooks_.present) hooks_.present(pending_);
+    pending_ = Presentation();
+}
+
+namespace {
+
+Presentation Announcement(ProtectionLook look, std::string strengthText = {}) {
+    Presentation p;
+    p.mode = Presentation::Mode{look, ModeText(look), std::move(strengthText)};
+    return p;
+}
+
+}  // namespace
 
 void ModeController::PresentPaused() {
     AppState& app = App();
     app.modeApplied = true;
-    PostToSurface([](IControlSurface& s) {
-        s.SetNormalImage(UiWindow::Tool, "ButtonT3", "tool\\ButtonT32.png");
-        s.SetVisible(UiWindow::Tool, "ButtonT4", false);
-    });
     SaveConfigValue("Intelligence", 0);
     app.strength = 0;
-    PostSlider(0);
     ResetDisplayRamp();
-    const char* text = ModeText(ProtectionLook::Paused);
-    PostModeText(text);
-    PostSettingsLook({"setting\\hybk2.png", kModeTextColourPaused, text, "setting\\LOGO08zt.png", ""});
-    PostRestartModeTextTimer();
+    Presentation p = Announcement(ProtectionLook::Paused);
+    p.buttons = ProtectionLook::Paused;
+    p.slider = 0;
+    p.restartModeTextTimer = true;
+    Show(p);
 }
 
 void ModeController::PresentManual() {
     AppState& app = App();
     app.modeApplied = true;
     const std::string text = StrengthText(app.strength);
-    PostToSurface([text](IControlSurface& s) {
-        s.SetText(UiWindow::Tool, "ButtonT4", text);
-        s.SetVisible(UiWindow::Tool, "ButtonT4", true);
-    });
+    Presentation badge;
+    badge.strengthBadge = text;
+    Show(badge);
     if (app.strength == 0) {
-        PostToSurface([](IControlSurface& s) {
-            s.SetNormalImage(UiWindow::Tool, "ButtonT3", "tool\\ButtonT32.png");
-            s.SetVisible(UiWindow::Tool, "ButtonT4", false);
-        });
+        Presentation paused;
+        paused.buttons = ProtectionLook::Paused;
+        Show(paused);
         ResetDisplayRamp();
         app.protectionPaused = true;
         RequestModePresentation();  // the paused presentation follows at once
         return;
     }
-    PostToSurface([](IControlSurface& s) {
-        s.SetNormalImage(UiWindow::Tool, "ButtonT3", "tool\\ButtonT31.png");
-        s.SetVisible(UiWindow::Tool, "ButtonT4", true);
-    });
     SaveConfigValue("Intelligence", 0);
     ApplyStrength();
-    const char* modeText = ModeText(ProtectionLook::Manual);
-    PostModeText(modeText);
-    PostSettingsLook({"setting\\hybk1.png", kModeTextColourActive, modeText, "setting\\LOGO_08_1.png", text});
-    PostRestartModeTextTimer();
+    Presentation p = Announcement(ProtectionLook::Manual, text);
+    p.buttons = ProtectionLook::Manual;
+    p.restartModeTextTimer = true;
+    Show(p);
 }
 
 void ModeController::PresentIntelligent() {
     AppState& app = App();
     app.modeApplied = true;
-    PostToSurface([](IControlSurface& s) {
-        s.SetVisible(UiWindow::Tool, "ButtonT4", false);
-        s.SetNormalImage(UiWindow::Tool, "ButtonT3", "tool\\ButtonT30.png");
-    });
-    const char* text = ModeText(ProtectionLook::Intelligent);
-    PostModeText(text);
-    PostSettingsLook({"setting\\hybk1.png", kModeTextColourActive, text, "setting\\LOGO_08.png", ""});
+    Presentation p = Announcement(ProtectionLook::Intelligent);
+    p.buttons = ProtectionLook::Intelligent;
+    Show(p);
 
     GammaRamp scratch;
     ApplyIntelligentSchedule(scratch);
     const int target = LoadConfigValue("pos", app.strength);
-    if (app.strength == target) PostSlider(target);
-    SurfaceBatch* batch = CurrentSurfaceBatch();
-    while (app.strength < target) {
-        app.strength = app.strength + 1;
-        PostSlider(app.strength);
-        if (batch) batch->Flush();  // every step of the glide shows
-        ApplyStrengthStep();
-        hooks_.sleep(8);
-    }
-    while (app.strength > target) {
-        app.strength = app.strength - 1;
-        PostSlider(app.strength);
-        if (batch) batch->Flush();
+    if (app.strength == target) ShowSlider(target);
+    while (app.strength != target) {
+        app.strength = app.strength + (app.strength < target ? 1 : -1);
+        ShowSlider(app.strength);
+        Flush();  // every step of the glide shows
         ApplyStrengthStep();
         hooks_.sleep(8);
     }
     SaveConfigValue("Intelligence", 1);
-    PostRestartModeTextTimer();
+    Presentation last;
+    last.restartModeTextTimer = true;
+    Show(last);
+}
+
+void ModeController::ShowSlider(int value) {
+    Presentation p;
+    p.slider = value;
+    Show(p);
 }
 
 void ModeController::Resynchronise() {
@@ -259,13 +194,14 @@ void ModeController::Resynchronise() {
                           !dimming && colourKnown ? userColour : 0};
     const bool post = lastResyncLook_ != look;
     lastResyncLook_ = look;
-    if (post && look.slider >= 0) PostSlider(look.slider);
+    if (post) {
+        Presentation p;
+        if (look.slider >= 0) p.slider = look.slider;
+        p.colours = dimming ? ColourOptionsState{false, 0, NightColoursText()}
+                            : ColourOptionsState{true, look.colour, ColourDescription(look.colour)};
+        Show(p);
+    }
     if (dimming) {
-        if (post)
-            PostToSurface([](IControlSurface& s) {
-                for (const char* opt : kColourOptions) s.SetEnabled(UiWindow::Settings, opt, false);
-                s.SetText(UiWindow::Settings, "txt_yanse", NightColoursText());
-            });
         {
             std::lock_guard<std::mutex> g(app.sleepLock);
             platform::DebugOutput((std::to_string(app.sleepDimActive ? 1 : 0) + "\r\n").c_str());
@@ -275,23 +211,9 @@ void ModeController::Resynchronise() {
             std::lock_guard<std::mutex> g(app.colourLock);
             app.colour = 1;
         }
-        if (post)
-            PostToSurface([](IControlSurface& s) {
-                for (const char* opt : kColourOptions) s.SetSelected(UiWindow::Settings, opt, false);
-            });
         app.rampReady = true;
         return;
     }
-    if (post)
-        PostToSurface([](IControlSurface& s) {
-            for (const char* opt : kColourOptions) s.SetEnabled(UiWindow::Settings, opt, true);
-        });
-    if (post && colourKnown)
-        PostToSurface([c = userColour](IControlSurface& s) {
-            s.SetSelected(UiWindow::Settings, kColourOptions[c - 1], true);
-            s.SetText(UiWindow::Settings, "txt_yanse", ColourDescription(c));
-            if (c == 1) s.SetDisabledImage(UiWindow::Settings, kColourOptions[0], "");
-        });
     {
         std::lock_guard<std::mutex> g(app.colourLock);
         const int c = app.userColour;
@@ -312,11 +234,12 @@ void ModeController::ShowToolWindowIfWanted() {
     const int shown = hooks_.isForegroundFullScreen() ? 0 : 1;
     if (shown == lastToolShown_) return;
     lastToolShown_ = shown;
-    PostToSurface([shown](IControlSurface& s) { s.ShowWindow(UiWindow::Tool, shown == 1); });
+    Presentation p;
+    p.toolWindowShown = shown == 1;
+    Show(p);
 }
 
 void ModeController::Pass() {
-    SurfaceBatch batch;
     AppState& app = App();
     if (!app.modeApplied) {
         lastResyncLook_.reset();
@@ -339,6 +262,7 @@ void ModeController::Pass() {
         k_ = 0;
     }
     ++k_;
+    Flush();  // one record per pass: the UI thread wakes once for it
 }
 
 void ModeController::Run() {
@@ -390,49 +314,38 @@ void StopStepping() {
     if (app.stepActive == 1) app.stepActive = 0;
 }
 
-void StrengthStep(const std::function<void(int)>& sleep) {
+void StrengthStep(const std::function<void(int)>& sleep, const Presenter& present) {
     AppState& app = App();
     if (app.stepActive != 1) return;
-    if (app.stepDirection == 0) {
-        if (app.strength < 100) {
-            app.strength = app.strength + 1;
-            const int v = app.strength;
-            PostToSurface([v](IControlSurface& s) {
-                s.SetSliderValue(UiWindow::Settings, "slider1", v);
-                s.SetText(UiWindow::Tool, "ButtonT4", StrengthText(v));
-            });
-            sleep(15);
-        }
-    } else if (app.stepDirection == 1) {
-        if (app.strength > 0) {
-            app.strength = app.strength - 1;
-            const int v = app.strength;
-            PostToSurface([v](IControlSurface& s) {
-                s.SetSliderValue(UiWindow::Settings, "slider1", v);
-                s.SetText(UiWindow::Tool, "ButtonT4", StrengthText(v));
-            });
-            sleep(15);
-        } else {
-            app.protectionPaused = true;
-        }
+    const int step = app.stepDirection == 0 ? 1 : app.stepDirection == 1 ? -1 : 0;
+    const int next = app.strength + step;
+    if (step != 0 && next >= 0 && next <= 100) {
+        app.strength = next;
+        Presentation p;
+        p.slider = next;
+        p.strengthBadge = StrengthText(next);
+        if (present) present(p);
+        sleep(15);
+    } else if (step < 0) {
+        app.protectionPaused = true;
     }
     RequestModePresentation();
     ApplyStrength();
 }
 
-void ModeControllerThread() {
-    ModeController controller;
+void ModeControllerThread(ModeController::Hooks hooks) {
+    ModeController controller(std::move(hooks));
     controller.Run();
 }
 
-void StrengthStepperThread() {
+void StrengthStepperThread(Presenter present) {
     AppState& app = App();
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(StepLock());
             StepWake().wait(lock, [&] { return app.stepActive == 1; });
         }
-        StrengthStep(RealSleep);
+        StrengthStep(RealSleep, present);
         RealSleep(30);
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The protection mode controller and the strength stepper. User-interface
 // handlers only set AppState flags (intelligentMode, protectionPaused,
-// modeApplied, stepActive); these two loops present the change: texts and
-// images of both windows (posted to the UI thread), stored values, the
-// display ramp, and a gradual glide of the strength.
+// modeApplied, stepActive); these two loops present the change: a
+// presentation record for the forms, stored values, the display ramp, and a
+// gradual glide of the strength.
+#include "app/Presentation.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +18,9 @@ public:
         std::function<void(const char*)> sendEvent;  // default: the statistics report
         // Whether this pass resynchronises; default: every 11th pass.
         std::function<bool()> resyncDue;
+        // Receives what is to be shown, at most one record per pass (and one
+        // per step of a glide); default: nowhere.
+        Presenter present;
     };
 
     explicit ModeController(Hooks hooks = {});
@@ -36,8 +41,13 @@ public:
 
 private:
     void ShowToolWindowIfWanted();
+    void ShowSlider(int value);
+    // Collects a part of this pass's record; Flush hands the record on.
+    void Show(const Presentation& part);
+    void Flush();
 
     Hooks hooks_;
+    Presentation pending_;
     int k_ = 0;
     // What the full-screen watcher last asked of the tool window, so that it
     // posts (and repaints) only on a change: -1 unknown, 0 hidden, 1 shown.
@@ -67,12 +77,13 @@ bool CycleProtectionMode();
 void WakeModeController();
 
 // Thread bodies started at start-up; never return.
-[[noreturn]] void ModeControllerThread();
-[[noreturn]] void StrengthStepperThread();
+[[noreturn]] void ModeControllerThread(ModeController::Hooks hooks);
+[[noreturn]] void StrengthStepperThread(Presenter present);
 
 // One step of the stepper while a button is held (the thread calls it, then
-// sleeps 30 ms). `sleep` is called for the 15 ms pause after a move.
-void StrengthStep(const std::function<void(int)>& sleep);
+// sleeps 30 ms). `sleep` is called for the 15 ms pause after a move; each
+// move is presented (slider and badge) through `present`.
+void StrengthStep(const std::function<void(int)>& sleep, const Presenter& present);
 // Press-and-hold requests from the tool window; they wake the stepper, which
 // otherwise sleeps without waking while no button is held.
 void SetStepActive(int active, int direction);
@@ -81,8 +92,4 @@ void StopStepping();
 // The text "%d%%" of a strength.
 std::string StrengthText(int strength);
 // What the settings and tool windows say of a mode, in the interface language.
-enum class ProtectionLook { Paused, Manual, Intelligent };
 const char* ModeText(ProtectionLook look);
-// Starts the watcher that answers whether a full-screen window is in front;
-// installed by start-up, used by ModeControllerThread.
-void SetFullScreenQuery(std::function<bool()> query);

@@ -11,6 +11,7 @@
 #include "app/BooleanForm.h"
 #include "app/MainForm.h"
 #include "app/TextDump.h"
+#include "app/FormsLook.h"
 #include "app/WindowSurface.h"
 #include "eyecare/PiLaoForm.h"
 #include "eyecare/SettingForm.h"
@@ -71,6 +72,11 @@ int RefuseToStart(const platform::SingleInstance& instance) {
 }
 
 UiLib::CUiString CUiStringOf(const std::string& utf8) { return UiLib::CUiString::FromUtf8(utf8); }
+
+// Each form shows its part of a presentation, on the UI thread: one wake-up per record.
+void PresentOnForms(const Presentation& p) {
+    PostToSurface([p](IControlSurface& s) { ShowOnForms(p, s); });
+}
 }  // namespace
 
 COrvexApp::COrvexApp() = default;
@@ -392,6 +398,7 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     sh.exit = [this] { ExitSequence(); };
     sh.openAddress = [](const std::string& url) { OpenWebAddress(url); };
     sh.creditRest = [this](double s) { tracker_->CreditRest(s); };
+    sh.present = PresentOnForms;
     settings_ = std::make_unique<SettingForm>(*audio_, std::move(sh));
     BooleanForm::Hooks bh;
     bh.restartUsageTick = [this] { StartUsageTick(); };
@@ -474,8 +481,8 @@ void COrvexApp::RestoreToggles() {
 namespace {
 
 // Starts a named, detached worker thread.
-void StartNamed(const char* name, void (*body)()) {
-    StartDetached([name, body] {
+void StartNamed(const char* name, std::function<void()> body) {
+    StartDetached([name, body = std::move(body)] {
         pthread_setname_np(pthread_self(), name);
         body();
     });
@@ -484,8 +491,13 @@ void StartNamed(const char* name, void (*body)()) {
 }  // namespace
 
 void COrvexApp::StartWorkers() {
-    StartNamed("tv-stepper", StrengthStepperThread);
-    StartNamed("tv-mode", ModeControllerThread);
+    StartNamed("tv-stepper", [] { StrengthStepperThread(PresentOnForms); });
+    ModeController::Hooks hooks;
+    hooks.present = PresentOnForms;
+    // The watcher lives as long as the process (the workers are never joined).
+    if (platform::DesktopWatcher* desktop = desktop_.get(); desktop && desktop->Ok())
+        hooks.isForegroundFullScreen = [desktop] { return desktop->IsForegroundFullScreen(); };
+    StartNamed("tv-mode", [hooks = std::move(hooks)] { ModeControllerThread(hooks); });
     StartUpdateCheck();
 }
 
@@ -533,7 +545,6 @@ int COrvexApp::StartUp(const CommandLine& cl) {
             desktop->ProcessEvents();
             if (desktop->IsForegroundFullScreen() != before) WakeModeController();
         });
-        SetFullScreenQuery([desktop] { return desktop->IsForegroundFullScreen(); });
     }
     sessionLock_ = std::make_unique<platform::SessionLock>();
     platform::SessionLock* lock = sessionLock_.get();

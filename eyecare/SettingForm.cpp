@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/ColourEngine.h"
-#include "app/ControlSurface.h"
 #include "app/ModeController.h"
 #include "online/EventNames.h"
 #include "online/Reports.h"
@@ -171,6 +170,16 @@ UiLib::CSliderUI* SettingForm::StrengthSlider() {
     return slider ? static_cast<UiLib::CSliderUI*>(slider->GetInterface(u"Slider")) : nullptr;
 }
 
+void SettingForm::Present(const Presentation& p) {
+    if (hooks_.present) hooks_.present(p);
+}
+
+void SettingForm::PresentStrengthBadge(int strength) {
+    Presentation p;
+    p.strengthBadge = StrengthText(strength);
+    Present(p);
+}
+
 // The strength follows the thumb while it is dragged: at 0 protection pauses.
 void SettingForm::FollowSlider(int value) {
     AppState& app = App();
@@ -178,15 +187,13 @@ void SettingForm::FollowSlider(int value) {
     app.intelligentMode = false;
     if (app.strength < 1) {
         app.protectionPaused = true;
-        PostToSurface([](IControlSurface& surface) {
-            surface.SetNormalImage(UiWindow::Tool, "ButtonT3", "tool\\ButtonT32.png");
-            surface.SetVisible(UiWindow::Tool, "ButtonT4", false);
-        });
+        Presentation paused;
+        paused.buttons = ProtectionLook::Paused;
+        Present(paused);
         RequestModePresentation();
     } else {
         app.protectionPaused = false;
-        const std::string text = StrengthText(app.strength);
-        PostToSurface([text](IControlSurface& surface) { surface.SetText(UiWindow::Tool, "ButtonT4", text); });
+        PresentStrengthBadge(app.strength);
         ApplyStrength();
         RequestModePresentation();
     }
@@ -196,8 +203,7 @@ void SettingForm::FollowSlider(int value) {
 void SettingForm::StrengthChosen(int value) {
     AppState& app = App();
     app.strength = value;
-    const std::string text = StrengthText(app.strength);
-    PostToSurface([text](IControlSurface& s) { s.SetText(UiWindow::Tool, "ButtonT4", text); });
+    PresentStrengthBadge(app.strength);
     ApplyStrength();
     app.intelligentMode = false;
     app.protectionPaused = false;

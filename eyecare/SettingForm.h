@@ -6,6 +6,7 @@
 // second-start activation.
 #include "eyecare/ExercisePlayer.h"
 #include "app/OrvexForm.h"
+#include "app/Presentation.h"
 #include "app/Project.h"
 
 #include <functional>
@@ -35,6 +36,7 @@ public:
         std::function<void()> exit;                      // menu command 40001
         std::function<void(const std::string&)> openAddress;
         std::function<void(double)> creditRest;          // end of the exercise routine
+        Presenter present;                               // what the slider changes elsewhere
     };
 
     SettingForm(IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile = u"Setting.xml");
@@ -69,6 +71,8 @@ private:
     UiLib::CSliderUI* StrengthSlider();
     void FollowSlider(int value);
     void StrengthChosen(int value);
+    void Present(const Presentation& p);
+    void PresentStrengthBadge(int strength);
 
     Hooks hooks_;
     ExercisePlayer player_;
