@@ -376,17 +376,6 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     UiLib::WindowImplBase::SetFatalMessageHandler([this](const char16_t* text, const char16_t* caption) {
         dialog_->RunModal(caption, text, UiLib::MessageButtons::Ok);
     });
-    // The update offer: a yes/no box; yes opens the download page.
-    SetUpdateOfferSink([this](const UpdateOffer& offer) {
-        PostToUi([this, offer] {
-            dialog_->Show(UiLib::TranslateText(kUpdateCaption), UiLib::CUiString(offer.text.c_str()),
-                          UiLib::MessageButtons::YesNo,
-                          [url = offer.url](int answer) {
-                              if (answer == platform::IDYES) OpenWebAddress(url);
-                          });
-        });
-    });
-
     surface_ = std::make_unique<WindowSurface>();
     audio_ = std::make_unique<SectionAudio>();
     // Test only: run the exercise recordings faster so the whole routine fits a test.
@@ -433,11 +422,6 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     toolStyle.overrideRedirect = true;
     tool_->Create(nullptr, u"Tavolen工具窗", toolStyle, 0, 0, 0, 0);
 
-    // The tip of the health page comes from the tips feed.
-    SetTipSink([](const std::u16string& tip) {
-        const std::string text = Utf16ToUtf8(tip);
-        PostToSurface([text](IControlSurface& s) { s.SetText(UiWindow::Settings, "HuYantieshi", text); });
-    });
     surface_->SetWindow(UiWindow::Tool, tool_.get());
     surface_->SetWindow(UiWindow::Settings, settings_.get());
     SetControlSurface(surface_.get());
@@ -498,7 +482,16 @@ void COrvexApp::StartWorkers() {
     if (platform::DesktopWatcher* desktop = desktop_.get(); desktop && desktop->Ok())
         hooks.isForegroundFullScreen = [desktop] { return desktop->IsForegroundFullScreen(); };
     StartNamed("tv-mode", [hooks = std::move(hooks)] { ModeControllerThread(hooks); });
-    StartUpdateCheck();
+    // The update offer: a yes/no box; yes opens the download page.
+    StartUpdateCheck({App().systemLanguageId, LeadingNumber(kTavolenVersion), [this](const UpdateOffer& offer) {
+                          PostToUi([this, offer] {
+                              dialog_->Show(UiLib::TranslateText(kUpdateCaption),
+                                            UiLib::CUiString(offer.text.c_str()), UiLib::MessageButtons::YesNo,
+                                            [url = offer.url](int answer) {
+                                                if (answer == platform::IDYES) OpenWebAddress(url);
+                                            });
+                          });
+                      }});
 }
 
 int COrvexApp::StartUp(const CommandLine& cl) {

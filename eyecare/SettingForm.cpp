@@ -1,6 +1,7 @@
 #include "eyecare/SettingForm.h"
 
 #include "app/AppState.h"
+#include "app/Clock.h"
 #include "app/ColourEngine.h"
 #include "app/ModeController.h"
 #include "online/EventNames.h"
@@ -84,7 +85,9 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
         } else if (name == u"optJiankang") {
             StopExercise();
             SelectPage(1);
-            PickTip();
+            PickTip(TickCountMs(), [this](const std::u16string& tip) {
+                if (auto* text = Control(u"HuYantieshi")) text->SetText(tip.c_str());
+            });
             StartTipsFetch();
             SendEvent(kEventMainHealth);
         } else if (name == u"optGuanYu") {
