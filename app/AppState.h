@@ -1,8 +1,10 @@
 #pragma once
-// The process-wide state record. Fields touched by several threads are
-// atomics; `colour`, `userColour` and the active colour table are guarded by
+// The program's state record, made by the composition root and handed to
+// the core and the forms. Fields touched by several threads are atomics;
+// `colour`, `userColour` and the active colour table are guarded by
 // `colourLock`, `sleepDimActive` by `sleepLock`; the two locks never nest.
-// Created before any window, never freed.
+// Created before any window, never freed (detached workers read it until
+// the process ends).
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -45,10 +47,7 @@ struct AppState {
 
     std::mutex colourLock;
     std::mutex sleepLock;
+
+    // Reads sleepDimActive under its lock.
+    bool SleepDimActive();
 };
-
-// The one instance.
-AppState& App();
-
-// Reads sleepDimActive under its lock.
-bool SleepDimActive();

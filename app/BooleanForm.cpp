@@ -27,7 +27,8 @@ bool IsSelected(UiLib::CControlUI* c) {
 
 }  // namespace
 
-BooleanForm::BooleanForm(Hooks hooks, const char16_t* skinFile) : OrvexForm(skinFile), hooks_(std::move(hooks)) {
+BooleanForm::BooleanForm(AppState& app, Hooks hooks, const char16_t* skinFile)
+    : OrvexForm(skinFile), app_(app), hooks_(std::move(hooks)) {
     if (!hooks_.sleep) hooks_.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 }
 
@@ -66,7 +67,7 @@ void BooleanForm::Notify(UiLib::TNotifyMsg& msg) {
         } else if (msg.pSender == hideTool_) {
             ++toggleClicks_;
             const bool showTool = IsSelected(hideTool_);
-            App().toolWindowEnabled = showTool;
+            app_.toolWindowEnabled = showTool;
             hooks_.sleep(60);
             SaveConfigValue("WindowHiding", showTool ? 0 : 1);
             if (hooks_.showToolWindow) hooks_.showToolWindow(showTool);

@@ -1,6 +1,7 @@
 #include "app/ColourEngine.h"
 
 #include "app/AppState.h"
+#include "app/CoreContext.h"
 #include "app/Clock.h"
 #include "app/ConfigStore.h"
 #include "i18n/Translate.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -27,16 +27,6 @@ Tables& T() {
     // ~900 KiB, allocated once and never freed (worker threads read it until exit).
     static Tables* t = new Tables();
     return *t;
-}
-
-std::mutex& OutputLock() {
-    static std::mutex m;
-    return m;
-}
-
-std::shared_ptr<std::function<void(const GammaRamp&)>>& Output() {
-    static std::shared_ptr<std::function<void(const GammaRamp&)>> out;
-    return out;
 }
 
 int ClampLevel(int level) { return std::clamp(level, 0, kLevelCount - 1); }
@@ -71,15 +61,13 @@ void FillTable(int colour, Table& table) {
     }
 }
 
-void SetSleepDim(bool on) {
-    AppState& app = App();
+void SetSleepDim(AppState& app, bool on) {
     std::lock_guard<std::mutex> g(app.sleepLock);
     app.sleepDimActive = on;
 }
 
 // Copies the current colour's ramp for a level under colourLock.
-GammaRamp CurrentColourRamp(int level) {
-    AppState& app = App();
+GammaRamp CurrentColourRamp(AppState& app, int level) {
     std::lock_guard<std::mutex> g(app.colourLock);
     return T().colour[ValidColour(app.colour)][ClampLevel(level)];
 }
@@ -98,23 +86,6 @@ const char* ColourDescription(int colour) {
 }
 
 const char* NightColoursText() { return i18n::Tr("开启夜间助眠下 无法使用该颜色"); }
-
-void SetRampOutput(std::function<void(const GammaRamp&)> output) {
-    std::lock_guard<std::mutex> g(OutputLock());
-    if (output)
-        Output() = std::make_shared<std::function<void(const GammaRamp&)>>(std::move(output));
-    else
-        Output().reset();
-}
-
-void LoadRamp(const GammaRamp& ramp) {
-    std::shared_ptr<std::function<void(const GammaRamp&)>> out;
-    {
-        std::lock_guard<std::mutex> g(OutputLock());
-        out = Output();
-    }
-    if (out) (*out)(ramp);
-}
 
 void ComputeColourTable(int colour) {
     if (colour < 1 || colour > kColourCount) return;
@@ -143,18 +114,17 @@ void CopyColourTableToActive(int colour) {
     T().activeColour = c;
 }
 
-void SaveColour() { SaveConfigValue("hycolor", App().colour); }
+void SaveColour(AppState& app) { SaveConfigValue("hycolor", app.colour); }
 
-void SelectColour(int colour) {
+void SelectColour(AppState& app, int colour) {
     if (colour < 1 || colour > kColourCount) return;
     if (colour == 1) ComputeColourTable(1);
     T().activeColour = 0;  // always copy on a user's choice
     CopyColourTableToActive(colour);
-    AppState& app = App();
     std::lock_guard<std::mutex> g(app.colourLock);
     app.colour = colour;
     app.userColour = colour;
-    SaveColour();
+    SaveColour(app);
 }
 
 int ScheduledLevel(int hour, int minute) {
@@ -199,24 +169,24 @@ int ApplyIntelligentSchedule(GammaRamp& ramp) {
     return 1;
 }
 
-bool ApplySleepAidDimming(GammaRamp& ramp) {
+bool ApplySleepAidDimming(AppState& app, GammaRamp& ramp) {
     const LocalTime now = NowLocal();
     double f = 1.0;
     if (!SleepAidFactor(now.hour, now.minute, f)) {
-        SetSleepDim(false);
+        SetSleepDim(app, false);
         return false;
     }
     for (int i = 0; i < 256; ++i) ramp.green[i] = static_cast<uint16_t>(ramp.green[i] * f);
-    SetSleepDim(true);
+    SetSleepDim(app, true);
     return true;
 }
 
-void ApplyStrength() {
-    AppState& app = App();
+void ApplyStrength(const CoreContext& ctx) {
+    AppState& app = ctx.app;
     const int level = app.strength;
     if (level < 0) return;
     SaveConfigValue("pos", level);
-    GammaRamp ramp = CurrentColourRamp(level);
+    GammaRamp ramp = CurrentColourRamp(app, level);
     bool adjusted = false;
     if (app.intelligentMode && LoadConfigValue("Intelligence", 0) == 1) {
         ramp = T().active[ClampLevel(level)];
@@ -224,24 +194,24 @@ void ApplyStrength() {
         adjusted = true;
     }
     if (LoadConfigValue("sleephelper", 0) != 0 && level != 0) {
-        if (ApplySleepAidDimming(ramp)) adjusted = true;
+        if (ApplySleepAidDimming(app, ramp)) adjusted = true;
     }
-    if (app.rampReady) LoadRamp(adjusted ? ramp : T().active[ClampLevel(level)]);
+    if (app.rampReady) ctx.LoadRamp(adjusted ? ramp : T().active[ClampLevel(level)]);
 }
 
-void ApplyStrengthStep() {
-    const int level = App().strength;
+void ApplyStrengthStep(const CoreContext& ctx) {
+    const int level = ctx.app.strength;
     if (level == 0) return;
-    GammaRamp ramp = CurrentColourRamp(level);
+    GammaRamp ramp = CurrentColourRamp(ctx.app, level);
     bool dimmed = false;
-    if (LoadConfigValue("sleephelper", 0) != 0) dimmed = ApplySleepAidDimming(ramp);
-    LoadRamp(dimmed ? ramp : T().active[ClampLevel(level)]);
+    if (LoadConfigValue("sleephelper", 0) != 0) dimmed = ApplySleepAidDimming(ctx.app, ramp);
+    ctx.LoadRamp(dimmed ? ramp : T().active[ClampLevel(level)]);
 }
 
-void ResetDisplayRamp() { LoadRamp(platform::IdentityRamp()); }
+void ResetDisplayRamp(const CoreContext& ctx) { ctx.LoadRamp(platform::IdentityRamp()); }
 
-void SetSleepAid(bool on) {
-    App().rampReady = false;
-    SetSleepDim(on);
+void SetSleepAid(AppState& app, bool on) {
+    app.rampReady = false;
+    SetSleepDim(app, on);
     SaveConfigValue("sleephelper", on ? 1 : 0);
 }

@@ -5,9 +5,10 @@
 // scaling and one load into the display.
 #include "platform/GammaRamp.h"
 
-#include <functional>
-
 using platform::GammaRamp;
+
+struct AppState;
+struct CoreContext;
 
 constexpr int kColourCount = 5;
 constexpr int kLevelCount = 101;
@@ -17,10 +18,6 @@ constexpr int kLevelCount = 101;
 const char* ColourDescription(int colour);
 // What the description's place says while the sleep aid refuses colours.
 const char* NightColoursText();
-
-// Where ramps go; the program installs the display, tests a recorder.
-void SetRampOutput(std::function<void(const GammaRamp&)> output);
-void LoadRamp(const GammaRamp& ramp);
 
 // Fills colour `colour`'s table (1..5).
 void ComputeColourTable(int colour);
@@ -33,16 +30,17 @@ const GammaRamp& ActiveTableRamp(int level);
 // Copies a colour table into the active table (no lock, as with SelectColour).
 void CopyColourTableToActive(int colour);
 
-void SelectColour(int colour);
-void SaveColour();
-void ApplyStrength();
-void ApplyStrengthStep();
+void SelectColour(AppState& app, int colour);
+void SaveColour(AppState& app);
+// Build the strength's ramp and load it into the context's ramp output.
+void ApplyStrength(const CoreContext& ctx);
+void ApplyStrengthStep(const CoreContext& ctx);
 // Writes the scheduled level's ramp into `ramp` and stores "pos"; returns 1.
 int ApplyIntelligentSchedule(GammaRamp& ramp);
 // Scales the green channel by the time-of-day factor; true when dimming.
-bool ApplySleepAidDimming(GammaRamp& ramp);
-void ResetDisplayRamp();
-void SetSleepAid(bool on);
+bool ApplySleepAidDimming(AppState& app, GammaRamp& ramp);
+void ResetDisplayRamp(const CoreContext& ctx);
+void SetSleepAid(AppState& app, bool on);
 
 // The pure rules behind the time-of-day modes.
 int ScheduledLevel(int hour, int minute);

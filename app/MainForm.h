@@ -8,10 +8,13 @@
 #include "app/ToolSlide.h"
 #include "platform/EventLoop.h"
 
+struct AppState;
+
 class MainForm : public OrvexForm {
 public:
 
-    explicit MainForm(const char16_t* skinFile = u"tool.xml");
+    // `app` outlives the window.
+    explicit MainForm(AppState& app, const char16_t* skinFile = u"tool.xml");
     ~MainForm() override;
 
     void InitWindow() override;
@@ -31,6 +34,7 @@ private:
     void StartSlide();
     void SlideStep();
 
+    AppState& app_;
     ToolSlide slide_;
     platform::EventLoop* slideLoop_ = nullptr;
     platform::EventLoop::TimerId slideTimer_ = 0;

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/ColourEngine.h"
 #include "app/ConfigStore.h"
+#include "app/CoreContext.h"
 #include "i18n/Translate.h"
 #include "online/EventNames.h"
 #include "online/Reports.h"
@@ -51,13 +52,12 @@ void WakeModeController() {
     WakeCondition().notify_all();
 }
 
-void RequestModePresentation() {
-    App().modeApplied = false;
+void RequestModePresentation(AppState& app) {
+    app.modeApplied = false;
     WakeModeController();
 }
 
-bool CycleProtectionMode() {
-    AppState& app = App();
+bool CycleProtectionMode(AppState& app) {
     const bool resumed = app.protectionPaused;
     if (resumed) {
         app.intelligentMode = true;  // resuming always enters intelligent mode
@@ -68,7 +68,7 @@ bool CycleProtectionMode() {
         app.intelligentMode = true;
         app.protectionPaused = false;
     }
-    RequestModePresentation();
+    RequestModePresentation(app);
     return resumed;
 }
 
@@ -81,7 +81,7 @@ const char* ModeText(ProtectionLook look) {
     return i18n::Tr("智能护眼中");
 }
 
-ModeController::ModeController(Hooks hooks) : hooks_(std::move(hooks)) {
+ModeController::ModeController(const CoreContext& ctx, Hooks hooks) : ctx_(ctx), hooks_(std::move(hooks)) {
     if (!hooks_.resyncDue) hooks_.resyncDue = [this] { return k_ > 10; };
     if (!hooks_.sleep) hooks_.sleep = RealSleep;
     if (!hooks_.isForegroundFullScreen) hooks_.isForegroundFullScreen = [] { return false; };
@@ -107,11 +107,11 @@ Presentation Announcement(ProtectionLook look, std::string strengthText = {}) {
 }  // namespace
 
 void ModeController::PresentPaused() {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     app.modeApplied = true;
     SaveConfigValue("Intelligence", 0);
     app.strength = 0;
-    ResetDisplayRamp();
+    ResetDisplayRamp(ctx_);
     Presentation p = Announcement(ProtectionLook::Paused);
     p.buttons = ProtectionLook::Paused;
     p.slider = 0;
@@ -120,7 +120,7 @@ void ModeController::PresentPaused() {
 }
 
 void ModeController::PresentManual() {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     app.modeApplied = true;
     const std::string text = StrengthText(app.strength);
     Presentation badge;
@@ -130,13 +130,13 @@ void ModeController::PresentManual() {
         Presentation paused;
         paused.buttons = ProtectionLook::Paused;
         Show(paused);
-        ResetDisplayRamp();
+        ResetDisplayRamp(ctx_);
         app.protectionPaused = true;
-        RequestModePresentation();  // the paused presentation follows at once
+        RequestModePresentation(app);  // the paused presentation follows at once
         return;
     }
     SaveConfigValue("Intelligence", 0);
-    ApplyStrength();
+    ApplyStrength(ctx_);
     Presentation p = Announcement(ProtectionLook::Manual, text);
     p.buttons = ProtectionLook::Manual;
     p.restartModeTextTimer = true;
@@ -144,7 +144,7 @@ void ModeController::PresentManual() {
 }
 
 void ModeController::PresentIntelligent() {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     app.modeApplied = true;
     Presentation p = Announcement(ProtectionLook::Intelligent);
     p.buttons = ProtectionLook::Intelligent;
@@ -158,7 +158,7 @@ void ModeController::PresentIntelligent() {
         app.strength = app.strength + (app.strength < target ? 1 : -1);
         ShowSlider(app.strength);
         Flush();  // every step of the glide shows
-        ApplyStrengthStep();
+        ApplyStrengthStep(ctx_);
         hooks_.sleep(8);
     }
     SaveConfigValue("Intelligence", 1);
@@ -174,10 +174,10 @@ void ModeController::ShowSlider(int value) {
 }
 
 void ModeController::Resynchronise() {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     if (!app.protectionPaused) {
         app.strength = LoadConfigValue("pos", app.strength);
-        ApplyStrength();
+        ApplyStrength(ctx_);
     }
     bool dimming;
     {
@@ -226,7 +226,7 @@ void ModeController::Resynchronise() {
 }
 
 void ModeController::ShowToolWindowIfWanted() {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     if (!app.toolWindowEnabled) {
         lastToolShown_ = -1;  // someone else owns the window's visibility now
         return;
@@ -240,7 +240,7 @@ void ModeController::ShowToolWindowIfWanted() {
 }
 
 void ModeController::Pass() {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     if (!app.modeApplied) {
         lastResyncLook_.reset();
         const bool intelligent = app.intelligentMode;
@@ -298,8 +298,7 @@ std::condition_variable& StepWake() {
 
 }  // namespace
 
-void SetStepActive(int active, int direction) {
-    AppState& app = App();
+void SetStepActive(AppState& app, int active, int direction) {
     {
         std::lock_guard<std::mutex> g(StepLock());
         app.stepDirection = direction;
@@ -308,14 +307,13 @@ void SetStepActive(int active, int direction) {
     StepWake().notify_all();
 }
 
-void StopStepping() {
-    AppState& app = App();
+void StopStepping(AppState& app) {
     std::lock_guard<std::mutex> g(StepLock());
     if (app.stepActive == 1) app.stepActive = 0;
 }
 
-void StrengthStep(const std::function<void(int)>& sleep, const Presenter& present) {
-    AppState& app = App();
+void StrengthStep(const CoreContext& ctx, const std::function<void(int)>& sleep, const Presenter& present) {
+    AppState& app = ctx.app;
     if (app.stepActive != 1) return;
     const int step = app.stepDirection == 0 ? 1 : app.stepDirection == 1 ? -1 : 0;
     const int next = app.strength + step;
@@ -329,23 +327,23 @@ void StrengthStep(const std::function<void(int)>& sleep, const Presenter& presen
     } else if (step < 0) {
         app.protectionPaused = true;
     }
-    RequestModePresentation();
-    ApplyStrength();
+    RequestModePresentation(app);
+    ApplyStrength(ctx);
 }
 
-void ModeControllerThread(ModeController::Hooks hooks) {
-    ModeController controller(std::move(hooks));
+void ModeControllerThread(const CoreContext& ctx, ModeController::Hooks hooks) {
+    ModeController controller(ctx, std::move(hooks));
     controller.Run();
 }
 
-void StrengthStepperThread(Presenter present) {
-    AppState& app = App();
+void StrengthStepperThread(const CoreContext& ctx, Presenter present) {
+    AppState& app = ctx.app;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(StepLock());
             StepWake().wait(lock, [&] { return app.stepActive == 1; });
         }
-        StrengthStep(RealSleep, present);
+        StrengthStep(ctx, RealSleep, present);
         RealSleep(30);
     }
 }

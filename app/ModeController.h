@@ -6,6 +6,9 @@
 // gradual glide of the strength.
 #include "app/Presentation.h"
 
+struct AppState;
+struct CoreContext;
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,7 +26,8 @@ public:
         Presenter present;
     };
 
-    explicit ModeController(Hooks hooks = {});
+    // `ctx` outlives the controller.
+    explicit ModeController(const CoreContext& ctx, Hooks hooks = {});
 
     // One pass of the loop: a pending presentation, the full-screen watcher,
     // the resynchronisation on every 11th pass. The caller sleeps 50 ms.
@@ -46,6 +50,7 @@ private:
     void Show(const Presentation& part);
     void Flush();
 
+    const CoreContext& ctx_;
     Hooks hooks_;
     Presentation pending_;
     int k_ = 0;
@@ -67,27 +72,27 @@ private:
 };
 
 // Asks for a new presentation (clears modeApplied) and wakes the controller.
-void RequestModePresentation();
+void RequestModePresentation(AppState& app);
 // The mode button rule of both windows: paused resumes in intelligent mode,
 // intelligent pauses, manual goes intelligent; then a presentation is
 // requested. Returns true when it resumed from pause.
-bool CycleProtectionMode();
+bool CycleProtectionMode(AppState& app);
 // Wakes the controller to look at the flags again (tool window wanted or not,
 // full-screen window in front or not).
 void WakeModeController();
 
 // Thread bodies started at start-up; never return.
-[[noreturn]] void ModeControllerThread(ModeController::Hooks hooks);
-[[noreturn]] void StrengthStepperThread(Presenter present);
+[[noreturn]] void ModeControllerThread(const CoreContext& ctx, ModeController::Hooks hooks);
+[[noreturn]] void StrengthStepperThread(const CoreContext& ctx, Presenter present);
 
 // One step of the stepper while a button is held (the thread calls it, then
 // sleeps 30 ms). `sleep` is called for the 15 ms pause after a move; each
 // move is presented (slider and badge) through `present`.
-void StrengthStep(const std::function<void(int)>& sleep, const Presenter& present);
+void StrengthStep(const CoreContext& ctx, const std::function<void(int)>& sleep, const Presenter& present);
 // Press-and-hold requests from the tool window; they wake the stepper, which
 // otherwise sleeps without waking while no button is held.
-void SetStepActive(int active, int direction);
-void StopStepping();
+void SetStepActive(AppState& app, int active, int direction);
+void StopStepping(AppState& app);
 
 // The text "%d%%" of a strength.
 std::string StrengthText(int strength);

@@ -72,14 +72,14 @@ int RefuseToStart(const platform::SingleInstance& instance) {
 }
 
 UiLib::CUiString CUiStringOf(const std::string& utf8) { return UiLib::CUiString::FromUtf8(utf8); }
-
-// Each form shows its part of a presentation, on the UI thread: one wake-up per record.
-void PresentOnForms(const Presentation& p) {
-    PostToSurface([p](IControlSurface& s) { ShowOnForms(p, s); });
-}
 }  // namespace
 
 COrvexApp::COrvexApp() = default;
+
+// Each form shows its part of a presentation, on the UI thread: one wake-up per record.
+Presenter COrvexApp::FormsPresenter() {
+    return [this](const Presentation& p) { ctx_.PostToSurface([p](IControlSurface& s) { ShowOnForms(p, s); }); };
+}
 COrvexApp::~COrvexApp() = default;
 
 int COrvexApp::Main(int argc, char** argv) {
@@ -129,7 +129,7 @@ int COrvexApp::StartInstance(const CommandLine& cl) {
                      displayName_.c_str());
 
     InstallClockFromEnvironment();
-    App().systemLanguageId = platform::SystemLanguageId();
+    app_.systemLanguageId = platform::SystemLanguageId();
 
     instance_ = std::make_unique<platform::SingleInstance>();
     switch (instance_->Acquire()) {
@@ -203,7 +203,7 @@ int COrvexApp::Command(const ControlRequest& request) {
 std::string COrvexApp::Obey(const std::string& line) {
     const std::optional<ControlRequest> request = ParseControlRequest(line);
     if (!request || !settings_) return ErrorReply("unknown command: " + line);
-    AppState& app = App();
+    AppState& app = app_;
     using Kind = ControlRequest::Kind;
     const bool paused = app.protectionPaused;
     Kind kind = request->kind;
@@ -214,17 +214,17 @@ std::string COrvexApp::Obey(const std::string& line) {
             // In intelligent mode the mode button pauses; in manual mode the
             // slider pulled to 0 does.
             if (app.intelligentMode)
-                CycleProtectionMode();
+                CycleProtectionMode(app);
             else
                 settings_->ChooseStrength(0);
             return OkReply("paused");
         case Kind::Resume:
             if (!paused) return OkReply("not paused");
-            CycleProtectionMode();
+            CycleProtectionMode(app);
             return OkReply("resumed in intelligent mode");
         case Kind::Intelligent:
             if (app.intelligentMode && !paused) return OkReply("already in intelligent mode");
-            CycleProtectionMode();
+            CycleProtectionMode(app);
             return OkReply("intelligent mode");
         case Kind::Strength:
             settings_->ChooseStrength(request->value);
@@ -252,7 +252,7 @@ std::string COrvexApp::Obey(const std::string& line) {
         std::lock_guard<std::mutex> g(app.colourLock);
         status.colour = app.userColour;
     }
-    status.sleepAid = SleepDimActive();
+    status.sleepAid = app.SleepDimActive();
     status.continuousUseMinutes = static_cast<int>(app.fatigueSeconds / 60);
     return OkReply(FormatStatus(status, request->json));
 }
@@ -284,7 +284,7 @@ int COrvexApp::HandOver() {
 }
 
 void COrvexApp::ReadStoredValues() {
-    AppState& app = App();
+    AppState& app = app_;
     // Each value by itself; a missing one leaves 0.
     const int intelligence = LoadConfigValue("Intelligence", 0);
     autoRun_ = LoadConfigValue("AutoRun", 0);
@@ -361,7 +361,7 @@ void COrvexApp::ShowBubble() {
 }
 
 void COrvexApp::CreateWindows(const CommandLine& cl) {
-    AppState& app = App();
+    AppState& app = app_;
     windows_ = std::make_unique<platform::WindowSystem>(*loop_);
     UiLib::CSkinSource::Instance().SetResourceFinder([](const char* type, int id) {
         const res::ResourceBytes found = res::FindResource(type, id);
@@ -387,16 +387,16 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     sh.exit = [this] { ExitSequence(); };
     sh.openAddress = [](const std::string& url) { OpenWebAddress(url); };
     sh.creditRest = [this](double s) { tracker_->CreditRest(s); };
-    sh.present = PresentOnForms;
-    settings_ = std::make_unique<SettingForm>(*audio_, std::move(sh));
+    sh.present = FormsPresenter();
+    settings_ = std::make_unique<SettingForm>(ctx_, *audio_, std::move(sh));
     BooleanForm::Hooks bh;
     bh.restartUsageTick = [this] { StartUsageTick(); };
     bh.showToolWindow = [this](bool show) {
         if (tool_) tool_->ShowWindow(show, false);
     };
-    bubble_ = std::make_unique<BooleanForm>(std::move(bh));
+    bubble_ = std::make_unique<BooleanForm>(app_, std::move(bh));
     reminder_ = std::make_unique<PiLaoForm>([this] { settings_->ShowExerciseIntroduction(); });
-    tool_ = std::make_unique<MainForm>();
+    tool_ = std::make_unique<MainForm>(app_);
     app.settingsWindow = settings_.get();
     app.bubbleWindow = bubble_.get();
     app.reminderWindow = reminder_.get();
@@ -424,7 +424,7 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
 
     surface_->SetWindow(UiWindow::Tool, tool_.get());
     surface_->SetWindow(UiWindow::Settings, settings_.get());
-    SetControlSurface(surface_.get());
+    ctx_.services.surface = surface_.get();
 
     if (cl.logonStart) {
         settings_->ShowWindow(false, false);
@@ -446,7 +446,7 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
 }
 
 void COrvexApp::RestoreToggles() {
-    AppState& app = App();
+    AppState& app = app_;
     if (autoRun_ == 1) Select(bubble_.get(), u"opt_qidong");
     if (windowHiding_ == 1) {
         tool_->ShowWindow(false, false);
@@ -475,16 +475,16 @@ void StartNamed(const char* name, std::function<void()> body) {
 }  // namespace
 
 void COrvexApp::StartWorkers() {
-    StartNamed("tv-stepper", [] { StrengthStepperThread(PresentOnForms); });
+    StartNamed("tv-stepper", [this] { StrengthStepperThread(ctx_, FormsPresenter()); });
     ModeController::Hooks hooks;
-    hooks.present = PresentOnForms;
+    hooks.present = FormsPresenter();
     // The watcher lives as long as the process (the workers are never joined).
     if (platform::DesktopWatcher* desktop = desktop_.get(); desktop && desktop->Ok())
         hooks.isForegroundFullScreen = [desktop] { return desktop->IsForegroundFullScreen(); };
-    StartNamed("tv-mode", [hooks = std::move(hooks)] { ModeControllerThread(hooks); });
+    StartNamed("tv-mode", [this, hooks = std::move(hooks)] { ModeControllerThread(ctx_, hooks); });
     // The update offer: a yes/no box; yes opens the download page.
-    StartUpdateCheck({App().systemLanguageId, LeadingNumber(kTavolenVersion), [this](const UpdateOffer& offer) {
-                          PostToUi([this, offer] {
+    StartUpdateCheck({app_.systemLanguageId, LeadingNumber(kTavolenVersion), [this](const UpdateOffer& offer) {
+                          ctx_.PostToUi([this, offer] {
                               dialog_->Show(UiLib::TranslateText(kUpdateCaption),
                                             UiLib::CUiString(offer.text.c_str()), UiLib::MessageButtons::YesNo,
                                             [url = offer.url](int answer) {
@@ -495,11 +495,11 @@ void COrvexApp::StartWorkers() {
 }
 
 int COrvexApp::StartUp(const CommandLine& cl) {
-    AppState& app = App();
+    AppState& app = app_;
     // Before the first text is built or chosen.
     SelectInterfaceLanguage();
     platform::GammaDisplay* gamma = gamma_.get();
-    SetRampOutput([gamma](const GammaRamp& ramp) { gamma->Load(ramp); });
+    ctx_.services.rampOutput = [gamma](const GammaRamp& ramp) { gamma->Load(ramp); };
     const std::string displayName = displayName_;
     platform::SingleInstance* instance = instance_.get();
     platform::AddConnectionLostHook([displayName, instance] {
@@ -508,7 +508,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
         instance->Withdraw();  // its window is gone with the connection
     });
 
-    ResetDisplayRamp();
+    ResetDisplayRamp(ctx_);
     {
         std::lock_guard<std::mutex> g(app.colourLock);
         app.colour = 1;
@@ -524,12 +524,12 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     platform::EventLoop* loop = loop_.get();
     // Work for the UI thread that comes from the UI thread itself runs at once:
     // no extra pass of the loop, no extra wake-up.
-    SetUiDispatcher([loop](std::function<void()> work) {
+    ctx_.services.postToUi = [loop](std::function<void()> work) {
         if (loop->IsLoopThread())
             work();
         else
             loop->Post(std::move(work));
-    });
+    };
     desktop_ = std::make_unique<platform::DesktopWatcher>(displayName_);
     platform::DesktopWatcher* desktop = desktop_.get();
     if (desktop->Ok()) {
@@ -542,18 +542,19 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     sessionLock_ = std::make_unique<platform::SessionLock>();
     platform::SessionLock* lock = sessionLock_.get();
     tracker_ = std::make_unique<UsageTracker>(
+        app_,
         UsageTracker::Inputs{TickCountMs, [desktop] { return desktop->Ok() ? desktop->IdleMs() : 0u; },
                              [lock] { return lock->IsDesktopLocked(); }},
         UsageTracker::Effects{StartActivityReport,
-                              [](const std::string& label) {
-                                  PostToSurface([label](IControlSurface& s) {
+                              [this](const std::string& label) {
+                                  ctx_.PostToSurface([label](IControlSurface& s) {
                                       s.SetText(UiWindow::Settings, "txt_riqi", label);
                                   });
                               },
                               [this] {
                                   if (reminder_) reminder_->ShowFatigueReminder();
                               },
-                              RefreshHealthTab});
+                              [this] { RefreshHealthTab(ctx_); }});
 
     CreateWindows(cl);
     tray_ = std::make_unique<TrayIcon>(*loop_, displayName_);
@@ -584,13 +585,13 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     }
     if (app.colour >= 1 && app.colour <= 5)
         Select(settings_.get(), CUiStringOf("opt_yanse" + std::to_string(app.colour)).GetData());
-    ApplyStrength();
-    PostToSurface([s = app.strength.load()](IControlSurface& surface) {
+    ApplyStrength(ctx_);
+    ctx_.PostToSurface([s = app.strength.load()](IControlSurface& surface) {
         surface.SetSliderValue(UiWindow::Settings, "slider1", s);
     });
     StartWorkers();
     app.dateLabel = MakeDateLabel(NowTime());
-    PostToSurface([label = app.dateLabel](IControlSurface& surface) {
+    ctx_.PostToSurface([label = app.dateLabel](IControlSurface& surface) {
         surface.SetText(UiWindow::Settings, "txt_riqi", label);
     });
     app.fatigueSeconds = 0.0;
@@ -614,7 +615,6 @@ void COrvexApp::ExitSequence() {
     if (exiting_) return;
     exiting_ = true;
     DumpTexts("exit");
-    SetRampOutput(nullptr);
     if (gamma_) gamma_->SealWithIdentity();
     if (tray_) tray_->Remove();
     if (menu_) menu_->Dismiss();

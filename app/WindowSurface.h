@@ -4,6 +4,8 @@
 // on the UI thread only (workers reach it through PostToSurface).
 #include "app/ControlSurface.h"
 
+#include <functional>
+
 namespace UiLib {
 class WindowImplBase;
 class CControlUI;

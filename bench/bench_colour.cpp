@@ -3,6 +3,7 @@
 // trip that waits for it.
 #include "app/AppState.h"
 #include "app/ColourEngine.h"
+#include "app/CoreContext.h"
 #include "app/ConfigStore.h"
 #include "platform/GammaDisplay.h"
 #include "platform/Paths.h"
@@ -45,16 +46,17 @@ static void BM_ApplyStrengthOnXvfb(benchmark::State& state) {
     platform::GammaDisplay gamma(x.Name());
     BuildColourTables(TableHalf::ActiveTable);
     BuildColourTables(TableHalf::ColourTables);
-    SetRampOutput([&](const GammaRamp& r) { gamma.Load(r); });
-    App().intelligentMode = false;
+    AppState app;
+    CoreContext ctx{app, {}};
+    ctx.services.rampOutput = [&](const GammaRamp& r) { gamma.Load(r); };
+    app.intelligentMode = false;
     int level = 0;
     for (auto _ : state) {
-        App().strength = state.range(0) == 1 ? 40 : 1 + (level++ % 100);
-        ApplyStrength();
+        app.strength = state.range(0) == 1 ? 40 : 1 + (level++ % 100);
+        ApplyStrength(ctx);
         gamma.Sync();
     }
-    SetRampOutput(nullptr);
-}
+    }
 BENCHMARK(BM_ApplyStrengthOnXvfb)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "eyecare/SettingForm.h"
 
 #include "app/AppState.h"
+#include "app/CoreContext.h"
 #include "app/Clock.h"
 #include "app/ColourEngine.h"
 #include "app/ModeController.h"
@@ -25,8 +26,8 @@ UiLib::COptionUI* AsOption(UiLib::CControlUI* c) {
 
 }  // namespace
 
-SettingForm::SettingForm(IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile)
-    : OrvexForm(skinFile), hooks_(std::move(hooks)), player_(audio, [this](double s) {
+SettingForm::SettingForm(const CoreContext& ctx, IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile)
+    : OrvexForm(skinFile), ctx_(ctx), hooks_(std::move(hooks)), player_(ctx, audio, [this](double s) {
           if (hooks_.creditRest) hooks_.creditRest(s);
       }) {}
 
@@ -56,12 +57,12 @@ void SettingForm::StartUsageTick() {
 
 void SettingForm::SelectColourOption(int colour) {
     auto* text = Control(u"txt_yanse");
-    if (SleepDimActive()) {
+    if (ctx_.app.SleepDimActive()) {
         if (text) text->SetText(CUiString::FromUtf8(NightColoursText()).GetData());
         return;
     }
     if (text) text->SetText(CUiString::FromUtf8(ColourDescription(colour)).GetData());
-    SelectColour(colour);
+    SelectColour(ctx_.app, colour);
     SendEvent(ColourEventName(colour));
 }
 
@@ -111,7 +112,7 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
             player_.TogglePause();
         } else if (name == u"btn_mode" || name == u"txt_mode") {
             // Resuming from pause is not passed on to the notify pump.
-            if (CycleProtectionMode()) passOn = false;
+            if (CycleProtectionMode(ctx_.app)) passOn = false;
         } else {
             for (int c = 1; c <= 5; ++c)
                 if (name == CUiString::Format("opt_yanse%d", c)) SelectColourOption(c);
@@ -121,7 +122,7 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
     } else if (msg.sType == u"selectchanged" && name == u"chk_zhumian") {
         auto* o = AsOption(msg.pSender);
         const bool on = o && o->IsSelected();
-        SetSleepAid(on);
+        SetSleepAid(ctx_.app, on);
         SendEvent(on ? kEventProtectNightTrue : kEventProtectNightFalse);
     } else if (msg.sType == u"selectchanged" && name == u"chk_reports") {
         auto* o = AsOption(msg.pSender);
@@ -159,7 +160,7 @@ platform::LRESULT SettingForm::OnLButtonDown(uint32_t, platform::WPARAM, platfor
     handled = false;
     UiLib::CControlUI* c = m_pm.FindControl(UiLib::POINT{platform::GetXLParam(lParam), platform::GetYLParam(lParam)});
     if (c && c->GetName() == u"slider1") {
-        AppState& app = App();
+        AppState& app = ctx_.app;
         app.intelligentMode = false;
         app.protectionPaused = false;
         app.modeApplied = false;
@@ -185,7 +186,7 @@ void SettingForm::PresentStrengthBadge(int strength) {
 
 // The strength follows the thumb while it is dragged: at 0 protection pauses.
 void SettingForm::FollowSlider(int value) {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     app.strength = value;
     app.intelligentMode = false;
     if (app.strength < 1) {
@@ -193,28 +194,28 @@ void SettingForm::FollowSlider(int value) {
         Presentation paused;
         paused.buttons = ProtectionLook::Paused;
         Present(paused);
-        RequestModePresentation();
+        RequestModePresentation(ctx_.app);
     } else {
         app.protectionPaused = false;
         PresentStrengthBadge(app.strength);
-        ApplyStrength();
-        RequestModePresentation();
+        ApplyStrength(ctx_);
+        RequestModePresentation(ctx_.app);
     }
 }
 
 // The slider's value chosen: manual mode at it, presented by the controller.
 void SettingForm::StrengthChosen(int value) {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     app.strength = value;
     PresentStrengthBadge(app.strength);
-    ApplyStrength();
+    ApplyStrength(ctx_);
     app.intelligentMode = false;
     app.protectionPaused = false;
-    RequestModePresentation();
+    RequestModePresentation(ctx_.app);
 }
 
 void SettingForm::ChooseStrength(int value) {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     auto* s = StrengthSlider();
     if (s) s->SetValue(value);
     // A drag to `value` and its release: the same flags, looks and report.
@@ -228,7 +229,7 @@ void SettingForm::ChooseStrength(int value) {
 
 bool SettingForm::ChooseColour(int colour) {
     if (colour < 1 || colour > 5) return false;
-    if (SleepDimActive()) {
+    if (ctx_.app.SleepDimActive()) {
         SelectColourOption(colour);  // says why the colour cannot change
         return false;
     }
@@ -245,7 +246,7 @@ void SettingForm::BringUp() {
 
 platform::LRESULT SettingForm::OnMouseMove(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
     handled = false;
-    if (App().sliderDragging != 1) return 0;
+    if (ctx_.app.sliderDragging != 1) return 0;
     // The slider has not seen this move yet: its value is the one of the move before.
     if (auto* s = StrengthSlider()) FollowSlider(s->GetValue());
     return 0;
@@ -253,7 +254,7 @@ platform::LRESULT SettingForm::OnMouseMove(uint32_t, platform::WPARAM, platform:
 
 platform::LRESULT SettingForm::OnLButtonUp(uint32_t, platform::WPARAM, platform::LPARAM lParam, bool& handled) {
     handled = false;
-    AppState& app = App();
+    AppState& app = ctx_.app;
     if (app.sliderDragging != 1) return 0;
     app.sliderDragging = 0;
     // Merged moves of a quick flick may never have shown the window the end

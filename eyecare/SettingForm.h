@@ -39,7 +39,8 @@ public:
         Presenter present;                               // what the slider changes elsewhere
     };
 
-    SettingForm(IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile = u"Setting.xml");
+    // `ctx` outlives the window.
+    SettingForm(const CoreContext& ctx, IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile = u"Setting.xml");
 
     void InitWindow() override;
     void Notify(UiLib::TNotifyMsg& msg) override;
@@ -74,6 +75,7 @@ private:
     void Present(const Presentation& p);
     void PresentStrengthBadge(int strength);
 
+    const CoreContext& ctx_;
     Hooks hooks_;
     ExercisePlayer player_;
 };

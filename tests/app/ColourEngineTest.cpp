@@ -66,8 +66,8 @@ TEST(SleepAid, FactorByTimeOfDay) {
 }
 
 TEST_F(ColourEngine, ManualStrengthLoadsActiveTableAndStoresPos) {
-    App().strength = 40;
-    ApplyStrength();
+    app_.strength = 40;
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(40)));
     EXPECT_EQ(LoadConfigValue("pos", -1), 40);
@@ -75,113 +75,113 @@ TEST_F(ColourEngine, ManualStrengthLoadsActiveTableAndStoresPos) {
 
 TEST_F(ColourEngine, IntelligentModeUsesTheScheduleWhateverTheStrength) {
     SaveConfigValue("Intelligence", 1);
-    App().intelligentMode = true;
-    App().strength = 77;
+    app_.intelligentMode = true;
+    app_.strength = 77;
     SetTime(12, 30);
-    ApplyStrength();
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(21)));
     EXPECT_EQ(LoadConfigValue("pos", -1), 21);
 }
 
 TEST_F(ColourEngine, IntelligentFlagWithoutStoredValueStaysManual) {
-    App().intelligentMode = true;  // "Intelligence" is not stored as 1
-    App().strength = 30;
-    ApplyStrength();
+    app_.intelligentMode = true;  // "Intelligence" is not stored as 1
+    app_.strength = 30;
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(30)));
 }
 
 TEST_F(ColourEngine, SleepAidDimsGreenAtNight) {
     SaveConfigValue("sleephelper", 1);
-    App().strength = 100;
+    app_.strength = 100;
     SetTime(22, 0);
-    ApplyStrength();
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_EQ(loaded_[0].green[255], 44235);
     EXPECT_EQ(loaded_[0].red[255], 58981);
     EXPECT_EQ(loaded_[0].blue[255], 32767);
-    EXPECT_TRUE(SleepDimActive());
+    EXPECT_TRUE(app_.SleepDimActive());
 
     loaded_.clear();
     SetTime(14, 0);
-    ApplyStrength();
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(100)));
-    EXPECT_FALSE(SleepDimActive());
+    EXPECT_FALSE(app_.SleepDimActive());
 }
 
 TEST_F(ColourEngine, SleepAidAtEightPmCountsAsDimmingWithoutChange) {
     SaveConfigValue("sleephelper", 1);
-    App().strength = 50;
+    app_.strength = 50;
     SetTime(20, 0);
-    ApplyStrength();
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(50)));
-    EXPECT_TRUE(SleepDimActive());
+    EXPECT_TRUE(app_.SleepDimActive());
 }
 
 TEST_F(ColourEngine, RampNotReadySavesPosButLoadsNothing) {
-    App().rampReady = false;
-    App().strength = 60;
-    ApplyStrength();
+    app_.rampReady = false;
+    app_.strength = 60;
+    ApplyStrength(ctx_);
     EXPECT_TRUE(loaded_.empty());
     EXPECT_EQ(LoadConfigValue("pos", -1), 60);
 }
 
 TEST_F(ColourEngine, NegativeStrengthDoesNothing) {
-    App().strength = -3;
-    ApplyStrength();
+    app_.strength = -3;
+    ApplyStrength(ctx_);
     EXPECT_TRUE(loaded_.empty());
     EXPECT_EQ(LoadConfigValue("pos", -1), -1);
 }
 
 TEST_F(ColourEngine, StoredValuesOutOfRangeNeverIndexPastATable) {
-    App().strength = 150;
-    App().colour = 9;
-    ApplyStrength();
+    app_.strength = 150;
+    app_.colour = 9;
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(100)));
     loaded_.clear();
     SaveConfigValue("sleephelper", 1);
     SetTime(22, 0);
-    ApplyStrengthStep();
+    ApplyStrengthStep(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_EQ(loaded_[0].green[255], static_cast<uint16_t>(ColourTableRamp(1, 100).green[255] * 0.9));
 }
 
 TEST_F(ColourEngine, StepIgnoresRampReadyAndDoesNothingAtZero) {
-    App().strength = 0;
-    ApplyStrengthStep();
+    app_.strength = 0;
+    ApplyStrengthStep(ctx_);
     EXPECT_TRUE(loaded_.empty());
-    App().rampReady = false;
-    App().strength = 12;
-    ApplyStrengthStep();
+    app_.rampReady = false;
+    app_.strength = 12;
+    ApplyStrengthStep(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(12)));
     EXPECT_EQ(LoadConfigValue("pos", -1), -1);  // a step never stores "pos"
 }
 
 TEST_F(ColourEngine, SelectColourSwitchesTheActiveTableAndStoresIt) {
-    SelectColour(3);
+    SelectColour(app_, 3);
     EXPECT_TRUE(SameRamp(ActiveTableRamp(70), ColourTableRamp(3, 70)));
-    EXPECT_EQ(App().colour, 3);
-    EXPECT_EQ(App().userColour, 3);
+    EXPECT_EQ(app_.colour, 3);
+    EXPECT_EQ(app_.userColour, 3);
     EXPECT_EQ(LoadConfigValue("hycolor", -1), 3);
 }
 
 TEST_F(ColourEngine, SetSleepAidStoresAndBlocksLoadsUntilResync) {
-    SetSleepAid(true);
-    EXPECT_FALSE(App().rampReady);
-    EXPECT_TRUE(SleepDimActive());
+    SetSleepAid(app_, true);
+    EXPECT_FALSE(app_.rampReady);
+    EXPECT_TRUE(app_.SleepDimActive());
     EXPECT_EQ(LoadConfigValue("sleephelper", -1), 1);
-    SetSleepAid(false);
+    SetSleepAid(app_, false);
     EXPECT_EQ(LoadConfigValue("sleephelper", -1), 0);
-    EXPECT_FALSE(SleepDimActive());
+    EXPECT_FALSE(app_.SleepDimActive());
 }
 
 TEST_F(ColourEngine, ResetLoadsIdentity) {
-    ResetDisplayRamp();
+    ResetDisplayRamp(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_TRUE(SameRamp(loaded_[0], platform::IdentityRamp()));
 }

@@ -3,6 +3,7 @@
 
 #include "app/AppState.h"
 #include "app/ColourEngine.h"
+#include "app/CoreContext.h"
 #include "platform/GammaDisplay.h"
 #include "platform/XErrors.h"
 #include "tests/app/ConfigFixture.h"
@@ -43,17 +44,19 @@ protected:
         BuildColourTables(TableHalf::ColourTables);
     }
     testsupport::XvfbServer x_;
+    AppState app_;
+    CoreContext ctx_{app_, {}};
 };
 
 TEST_F(GammaOnXvfb, StrengthChangeReachesTheCrtc) {
     platform::GammaDisplay gamma(x_.Name());
     ASSERT_TRUE(gamma.Ok());
     ASSERT_GE(gamma.CrtcCount(), 1);
-    SetRampOutput([&](const GammaRamp& r) { gamma.Load(r); });
-    App().intelligentMode = false;
-    App().rampReady = true;
-    App().strength = 100;
-    ApplyStrength();
+    ctx_.services.rampOutput = [&](const GammaRamp& r) { gamma.Load(r); };
+    app_.intelligentMode = false;
+    app_.rampReady = true;
+    app_.strength = 100;
+    ApplyStrength(ctx_);
     gamma.Sync();
     CrtcGamma g;
     ASSERT_TRUE(ReadCrtcGamma(x_.Name(), g));
@@ -62,13 +65,12 @@ TEST_F(GammaOnXvfb, StrengthChangeReachesTheCrtc) {
     EXPECT_EQ(g.green[255], 49151);
     EXPECT_EQ(g.blue[255], 32767);
 
-    App().strength = 0;
-    ApplyStrength();
+    app_.strength = 0;
+    ApplyStrength(ctx_);
     gamma.Sync();
     ASSERT_TRUE(ReadCrtcGamma(x_.Name(), g));
     EXPECT_TRUE(g.IsIdentity());
-    SetRampOutput(nullptr);
-}
+    }
 
 TEST_F(GammaOnXvfb, SealLeavesIdentityAndIgnoresLaterLoads) {
     platform::GammaDisplay gamma(x_.Name());

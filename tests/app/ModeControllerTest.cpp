@@ -13,7 +13,7 @@ class ModeControllerTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        App().intelligentMode = true;
+        app_.intelligentMode = true;
     }
 
     ModeController MakeController() {
@@ -25,7 +25,7 @@ protected:
         h.sendEvent = [this](const char* name) { events_.push_back(name); };
         h.isForegroundFullScreen = [this] { return fullScreen_; };
         h.present = Recorder();
-        return ModeController(h);
+        return ModeController(ctx_, h);
     }
 
     Presenter Recorder() {
@@ -71,7 +71,7 @@ protected:
 }  // namespace
 
 TEST_F(ModeControllerTest, PausingIntelligentModeReportsOnceAndGoesNeutral) {
-    AppState& app = App();
+    AppState& app = app_;
     app.strength = 26;
     app.protectionPaused = true;  // ButtonT3 clicked in intelligent mode
     app.modeApplied = false;
@@ -97,7 +97,7 @@ TEST_F(ModeControllerTest, PausingIntelligentModeReportsOnceAndGoesNeutral) {
 }
 
 TEST_F(ModeControllerTest, ResumingGlidesToTheScheduleOneStepAtATime) {
-    AppState& app = App();
+    AppState& app = app_;
     SaveConfigValue("Intelligence", 0);
     app.strength = 0;
     app.modeApplied = false;  // ButtonT3 clicked while paused: intelligent, not paused
@@ -129,7 +129,7 @@ TEST_F(ModeControllerTest, ResumingGlidesToTheScheduleOneStepAtATime) {
 }
 
 TEST_F(ModeControllerTest, GlideDownwardsAndNoGlideWhenAlreadyThere) {
-    AppState& app = App();
+    AppState& app = app_;
     app.strength = 29;
     app.modeApplied = false;
     ModeController c = MakeController();
@@ -143,7 +143,7 @@ TEST_F(ModeControllerTest, GlideDownwardsAndNoGlideWhenAlreadyThere) {
 }
 
 TEST_F(ModeControllerTest, ManualAtZeroPausesOnTheNextPassWithoutEvent) {
-    AppState& app = App();
+    AppState& app = app_;
     app.intelligentMode = false;
     app.strength = 0;  // slider dragged to 0
     app.modeApplied = false;
@@ -164,7 +164,7 @@ TEST_F(ModeControllerTest, ManualAtZeroPausesOnTheNextPassWithoutEvent) {
 }
 
 TEST_F(ModeControllerTest, ManualShowsTheStrengthOnBothWindows) {
-    AppState& app = App();
+    AppState& app = app_;
     app.intelligentMode = false;
     app.strength = 40;
     app.modeApplied = false;
@@ -184,10 +184,10 @@ TEST_F(ModeControllerTest, ManualShowsTheStrengthOnBothWindows) {
 }
 
 TEST_F(ModeControllerTest, NightDimmingTakesTheColoursAwayAndGivesThemBack) {
-    AppState& app = App();
+    AppState& app = app_;
     SaveConfigValue("sleephelper", 1);
     SaveConfigValue("pos", 50);
-    SelectColour(3);
+    SelectColour(app_, 3);
     app.intelligentMode = false;
     app.strength = 50;
     SetTime(22, 0);
@@ -206,7 +206,7 @@ TEST_F(ModeControllerTest, NightDimmingTakesTheColoursAwayAndGivesThemBack) {
     SetTime(9, 0);
     for (int i = 0; i < 11; ++i) c.Pass();
     // The resync's ramp build notices the day, then the colours come back.
-    EXPECT_FALSE(SleepDimActive());
+    EXPECT_FALSE(app_.SleepDimActive());
     for (int i = 0; i < 11; ++i) c.Pass();
     ASSERT_FALSE(Colours().empty());
     EXPECT_TRUE(Colours().back().enabled);
@@ -217,7 +217,7 @@ TEST_F(ModeControllerTest, NightDimmingTakesTheColoursAwayAndGivesThemBack) {
 }
 
 TEST_F(ModeControllerTest, WhilePausedNoRampIsBuiltSoTheColourLockStays) {
-    AppState& app = App();
+    AppState& app = app_;
     app.protectionPaused = true;
     app.intelligentMode = false;
     {
@@ -227,13 +227,13 @@ TEST_F(ModeControllerTest, WhilePausedNoRampIsBuiltSoTheColourLockStays) {
     ModeController c = MakeController();
     SetTime(9, 0);
     for (int i = 0; i < 12; ++i) c.Pass();
-    EXPECT_TRUE(SleepDimActive());
+    EXPECT_TRUE(app_.SleepDimActive());
     ASSERT_FALSE(Colours().empty());
     for (const ColourOptionsState& colours : Colours()) EXPECT_FALSE(colours.enabled);
 }
 
 TEST_F(ModeControllerTest, FullScreenHidesTheToolWindowOnlyWhenWanted) {
-    AppState& app = App();
+    AppState& app = app_;
     ModeController c = MakeController();
     fullScreen_ = true;
     c.Pass();
@@ -248,12 +248,12 @@ TEST_F(ModeControllerTest, FullScreenHidesTheToolWindowOnlyWhenWanted) {
 }
 
 TEST_F(ModeControllerTest, StepperStopsAtTheEndsAndPausesBelowZero) {
-    AppState& app = App();
+    AppState& app = app_;
     std::vector<int> sleeps;
     auto sleep = [&](int ms) { sleeps.push_back(ms); };
     app.strength = 95;
-    SetStepActive(1, 0);
-    for (int i = 0; i < 8; ++i) StrengthStep(sleep, Recorder());
+    SetStepActive(app_, 1, 0);
+    for (int i = 0; i < 8; ++i) StrengthStep(ctx_, sleep, Recorder());
     EXPECT_EQ(app.strength, 100);
     EXPECT_EQ(sleeps, std::vector<int>(5, 15));
     EXPECT_EQ(Sliders(), (std::vector<int>{96, 97, 98, 99, 100}));
@@ -262,22 +262,22 @@ TEST_F(ModeControllerTest, StepperStopsAtTheEndsAndPausesBelowZero) {
     EXPECT_EQ(LoadConfigValue("pos", -1), 100);
 
     app.strength = 1;
-    SetStepActive(1, 1);
-    StrengthStep(sleep, Recorder());
+    SetStepActive(app_, 1, 1);
+    StrengthStep(ctx_, sleep, Recorder());
     EXPECT_EQ(app.strength, 0);
     EXPECT_FALSE(app.protectionPaused);
-    StrengthStep(sleep, Recorder());
+    StrengthStep(ctx_, sleep, Recorder());
     EXPECT_TRUE(app.protectionPaused);
-    StopStepping();
+    StopStepping(app_);
     EXPECT_EQ(app.stepActive, 0);
 }
 
 TEST_F(ModeControllerTest, AResyncThatChangesNothingLeavesTheControlsAlone) {
-    AppState& app = App();
+    AppState& app = app_;
     app.intelligentMode = false;
     app.strength = 40;
     SaveConfigValue("pos", 40);
-    SelectColour(2);
+    SelectColour(app_, 2);
     ModeController c = MakeController();
     // The 12th pass resynchronises, then every 11th; a record goes out at the end of a pass.
     for (int i = 0; i < 12; ++i) c.Pass();
@@ -297,7 +297,7 @@ TEST_F(ModeControllerTest, AResyncThatChangesNothingLeavesTheControlsAlone) {
     for (int i = 0; i < 11; ++i) c.Pass();
     EXPECT_EQ(Sliders(), std::vector<int>{45});
     Clear();
-    SelectColour(4);
+    SelectColour(app_, 4);
     for (int i = 0; i < 11; ++i) c.Pass();
     ASSERT_FALSE(Colours().empty());
     EXPECT_EQ(Colours().back().chosen, 4);
