@@ -1,5 +1,7 @@
 #include "app/CoreContext.h"
 
+#include "online/Reports.h"
+
 void CoreContext::LoadRamp(const platform::GammaRamp& ramp) const {
     if (services.rampOutput) services.rampOutput(ramp);
 }
@@ -16,4 +18,8 @@ void CoreContext::PostToSurface(std::function<void(IControlSurface&)> ops) const
     PostToUi([this, ops = std::move(ops)] {
         if (services.surface) ops(*services.surface);
     });
+}
+
+void CoreContext::SendEvent(const char* name) const {
+    if (services.reports) services.reports->SendEvent(name);
 }

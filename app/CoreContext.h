@@ -7,6 +7,8 @@
 #include "app/ControlSurface.h"
 #include "platform/GammaRamp.h"
 
+class Reports;
+
 #include <functional>
 
 struct CoreServices {
@@ -17,6 +19,8 @@ struct CoreServices {
     std::function<void(std::function<void()>)> postToUi;
     // The windows' controls, once they exist; used on the UI thread only.
     IControlSurface* surface = nullptr;
+    // The statistics reports; null: none are sent.
+    const Reports* reports = nullptr;
 };
 
 struct CoreContext {
@@ -27,4 +31,6 @@ struct CoreContext {
     void PostToUi(std::function<void()> work) const;
     // Posts `ops` to run against the control surface, if there is one.
     void PostToSurface(std::function<void(IControlSurface&)> ops) const;
+    // Reports a user action, when there are reports.
+    void SendEvent(const char* name) const;
 };

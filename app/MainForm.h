@@ -8,13 +8,13 @@
 #include "app/ToolSlide.h"
 #include "platform/EventLoop.h"
 
-struct AppState;
+struct CoreContext;
 
 class MainForm : public OrvexForm {
 public:
 
-    // `app` outlives the window.
-    explicit MainForm(AppState& app, const char16_t* skinFile = u"tool.xml");
+    // `ctx` outlives the window.
+    explicit MainForm(const CoreContext& ctx, const char16_t* skinFile = u"tool.xml");
     ~MainForm() override;
 
     void InitWindow() override;
@@ -34,7 +34,7 @@ private:
     void StartSlide();
     void SlideStep();
 
-    AppState& app_;
+    const CoreContext& ctx_;
     ToolSlide slide_;
     platform::EventLoop* slideLoop_ = nullptr;
     platform::EventLoop::TimerId slideTimer_ = 0;

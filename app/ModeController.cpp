@@ -6,7 +6,6 @@
 #include "app/CoreContext.h"
 #include "i18n/Translate.h"
 #include "online/EventNames.h"
-#include "online/Reports.h"
 #include "platform/DebugLog.h"
 
 #include <chrono>
@@ -85,7 +84,7 @@ ModeController::ModeController(const CoreContext& ctx, Hooks hooks) : ctx_(ctx),
     if (!hooks_.resyncDue) hooks_.resyncDue = [this] { return k_ > 10; };
     if (!hooks_.sleep) hooks_.sleep = RealSleep;
     if (!hooks_.isForegroundFullScreen) hooks_.isForegroundFullScreen = [] { return false; };
-    if (!hooks_.sendEvent) hooks_.sendEvent = SendEvent;
+    if (!hooks_.sendEvent) hooks_.sendEvent = [this](const char* name) { ctx_.SendEvent(name); };
 }
 
 void ModeController::Show(const Presentation& part) { pending_.Merge(part); }

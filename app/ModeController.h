@@ -18,7 +18,7 @@ public:
     struct Hooks {
         std::function<void(int ms)> sleep;          // default: real sleep
         std::function<bool()> isForegroundFullScreen;  // default: never
-        std::function<void(const char*)> sendEvent;  // default: the statistics report
+        std::function<void(const char*)> sendEvent;  // default: the context's statistics report
         // Whether this pass resynchronises; default: every 11th pass.
         std::function<bool()> resyncDue;
         // Receives what is to be shown, at most one record per pass (and one

@@ -74,7 +74,7 @@ int RefuseToStart(const platform::SingleInstance& instance) {
 UiLib::CUiString CUiStringOf(const std::string& utf8) { return UiLib::CUiString::FromUtf8(utf8); }
 }  // namespace
 
-COrvexApp::COrvexApp() = default;
+COrvexApp::COrvexApp() { ctx_.services.reports = &reports_; }
 
 // Each form shows its part of a presentation, on the UI thread: one wake-up per record.
 Presenter COrvexApp::FormsPresenter() {
@@ -394,9 +394,9 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     bh.showToolWindow = [this](bool show) {
         if (tool_) tool_->ShowWindow(show, false);
     };
-    bubble_ = std::make_unique<BooleanForm>(app_, std::move(bh));
-    reminder_ = std::make_unique<PiLaoForm>([this] { settings_->ShowExerciseIntroduction(); });
-    tool_ = std::make_unique<MainForm>(app_);
+    bubble_ = std::make_unique<BooleanForm>(ctx_, std::move(bh));
+    reminder_ = std::make_unique<PiLaoForm>(ctx_, [this] { settings_->ShowExerciseIntroduction(); });
+    tool_ = std::make_unique<MainForm>(ctx_);
     app.settingsWindow = settings_.get();
     app.bubbleWindow = bubble_.get();
     app.reminderWindow = reminder_.get();
@@ -518,7 +518,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     // A first start keeps the user's choices as an installed one does; a
     // settings file that cannot be made leaves the defaults (said once).
     PrepareConfigKey();
-    StartInstallReport();
+    reports_.StartInstallReport();
     ReadStoredValues();
 
     platform::EventLoop* loop = loop_.get();
@@ -545,7 +545,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
         app_,
         UsageTracker::Inputs{TickCountMs, [desktop] { return desktop->Ok() ? desktop->IdleMs() : 0u; },
                              [lock] { return lock->IsDesktopLocked(); }},
-        UsageTracker::Effects{StartActivityReport,
+        UsageTracker::Effects{[this] { reports_.StartActivityReport(); },
                               [this](const std::string& label) {
                                   ctx_.PostToSurface([label](IControlSurface& s) {
                                       s.SetText(UiWindow::Settings, "txt_riqi", label);

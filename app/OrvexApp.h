@@ -4,6 +4,8 @@
 #include "app/AppState.h"
 #include "app/CoreContext.h"
 #include "app/Presentation.h"
+#include "app/ReportsSettings.h"
+#include "online/Reports.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,6 +76,7 @@ private:
     // is never destroyed (main leaves with _exit), so detached workers may
     // hold on to both until the process ends.
     AppState app_;
+    Reports reports_{SettingsFileReportsStore()};
     CoreContext ctx_{app_, {}};
 
     std::string displayName_;

@@ -38,7 +38,7 @@ UiLib::CControlUI* SettingForm::Control(const char16_t* name) const {
 
 void SettingForm::InitWindow() {
     // The statistics check box shows the stored switch; the skin has it on.
-    if (auto* o = AsOption(Control(u"chk_reports"))) o->Selected(ReportsSwitchedOn());
+    if (auto* o = AsOption(Control(u"chk_reports"))) o->Selected(ctx_.services.reports && ctx_.services.reports->SwitchedOn());
 }
 
 void SettingForm::SelectPage(int page) {
@@ -63,7 +63,7 @@ void SettingForm::SelectColourOption(int colour) {
     }
     if (text) text->SetText(CUiString::FromUtf8(ColourDescription(colour)).GetData());
     SelectColour(ctx_.app, colour);
-    SendEvent(ColourEventName(colour));
+    ctx_.SendEvent(ColourEventName(colour));
 }
 
 void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
@@ -82,7 +82,7 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
         } else if (name == u"optHuyan") {
             StopExercise();
             SelectPage(0);
-            SendEvent(kEventMainProtect);
+            ctx_.SendEvent(kEventMainProtect);
         } else if (name == u"optJiankang") {
             StopExercise();
             SelectPage(1);
@@ -90,16 +90,16 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
                 if (auto* text = Control(u"HuYantieshi")) text->SetText(tip.c_str());
             });
             StartTipsFetch();
-            SendEvent(kEventMainHealth);
+            ctx_.SendEvent(kEventMainHealth);
         } else if (name == u"optGuanYu") {
             StopExercise();
             SelectPage(2);
-            SendEvent(kEventMainAbout);
+            ctx_.SendEvent(kEventMainAbout);
         } else if (name == u"btn_showyanbaojiancao1") {
             StopExercise();
             SelectPage(3);
             if (auto* o = AsOption(Control(u"optJiankang"))) o->Selected(false);
-            SendEvent(kEventHealthExercise);
+            ctx_.SendEvent(kEventHealthExercise);
         } else if (name == u"btn_quityanbaojiancao") {
             SelectPage(1);
             if (auto* o = AsOption(Control(u"optJiankang"))) o->Selected(true);
@@ -107,7 +107,7 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
             SelectPage(3);
         } else if (name == u"btn_startyanbaojiancao") {
             player_.Start();
-            SendEvent(kEventHealthStartExercise);
+            ctx_.SendEvent(kEventHealthStartExercise);
         } else if (name == u"btn_startyanbaojiancao1") {
             player_.TogglePause();
         } else if (name == u"btn_mode" || name == u"txt_mode") {
@@ -123,10 +123,10 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
         auto* o = AsOption(msg.pSender);
         const bool on = o && o->IsSelected();
         SetSleepAid(ctx_.app, on);
-        SendEvent(on ? kEventProtectNightTrue : kEventProtectNightFalse);
+        ctx_.SendEvent(on ? kEventProtectNightTrue : kEventProtectNightFalse);
     } else if (msg.sType == u"selectchanged" && name == u"chk_reports") {
         auto* o = AsOption(msg.pSender);
-        SwitchReports(o && o->IsSelected());
+        if (ctx_.services.reports) ctx_.services.reports->Switch(o && o->IsSelected());
     }
     if (passOn) WindowImplBase::Notify(msg);
 }
@@ -223,7 +223,7 @@ void SettingForm::ChooseStrength(int value) {
     app.protectionPaused = false;
     app.modeApplied = false;
     FollowSlider(value);
-    SendEvent(app.protectionPaused ? kEventProtectFilterStop : kEventProtectFilterFree);
+    ctx_.SendEvent(app.protectionPaused ? kEventProtectFilterStop : kEventProtectFilterFree);
     StrengthChosen(value);
 }
 
@@ -263,7 +263,7 @@ platform::LRESULT SettingForm::OnLButtonUp(uint32_t, platform::WPARAM, platform:
         const int landed = s->ValueFromPoint(UiLib::POINT{platform::GetXLParam(lParam), platform::GetYLParam(lParam)});
         if (landed != app.strength || (landed < 1) != app.protectionPaused) FollowSlider(landed);
     }
-    if (!app.intelligentMode) SendEvent(app.protectionPaused ? kEventProtectFilterStop : kEventProtectFilterFree);
+    if (!app.intelligentMode) ctx_.SendEvent(app.protectionPaused ? kEventProtectFilterStop : kEventProtectFilterFree);
     return 0;
 }
 
