@@ -73,6 +73,26 @@ TEST_F(ColourEngine, ManualStrengthLoadsActiveTableAndStoresPos) {
     EXPECT_EQ(LoadConfigValue("pos", -1), 40);
 }
 
+// Nothing is process-wide: a second context has its own state and its own
+// display, and a ramp built for one never reaches the other.
+TEST_F(ColourEngine, EachContextLoadsIntoItsOwnOutputWithItsOwnState) {
+    AppState other;
+    std::vector<GammaRamp> otherLoaded;
+    const CoreContext otherCtx{other, CoreServices{[&](const GammaRamp& r) { otherLoaded.push_back(r); }, {}, nullptr}};
+    other.intelligentMode = false;
+    other.strength = 70;
+    app_.strength = 20;
+    ApplyStrength(otherCtx);
+    ApplyStrength(ctx_);
+    ASSERT_EQ(otherLoaded.size(), 1u);
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_TRUE(SameRamp(otherLoaded[0], ActiveTableRamp(70)));
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(20)));
+    ResetDisplayRamp(otherCtx);
+    EXPECT_EQ(loaded_.size(), 1u);
+    EXPECT_TRUE(SameRamp(otherLoaded.back(), platform::IdentityRamp()));
+}
+
 TEST_F(ColourEngine, IntelligentModeUsesTheScheduleWhateverTheStrength) {
     SaveConfigValue("Intelligence", 1);
     app_.intelligentMode = true;
