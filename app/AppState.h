@@ -7,8 +7,11 @@
 // the process ends).
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+
+struct ColourTables;
 
 class SettingForm;
 class MainForm;
@@ -16,6 +19,11 @@ class BooleanForm;
 class PiLaoForm;
 
 struct AppState {
+    AppState();
+    ~AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
     std::atomic<int> systemLanguageId{1033};
     std::atomic<int> strength{0};
     std::atomic<bool> intelligentMode{true};
@@ -47,6 +55,9 @@ struct AppState {
 
     std::mutex colourLock;
     std::mutex sleepLock;
+
+    // The colour engine's ramps; the active table is guarded by colourLock.
+    const std::unique_ptr<ColourTables> tables;
 
     // Reads sleepDimActive under its lock.
     bool SleepDimActive();

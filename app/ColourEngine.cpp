@@ -7,27 +7,11 @@
 #include "i18n/Translate.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <mutex>
 
 namespace {
 
-using Table = std::array<GammaRamp, kLevelCount>;
-
-struct Tables {
-    Table colour[kColourCount + 1];  // index 0 unused
-    Table active;
-    // Which colour's ramps the active table holds, so that the twice-a-second
-    // colour restore does not copy 150 KiB that are already there.
-    std::atomic<int> activeColour{0};
-};
-
-Tables& T() {
-    // ~900 KiB, allocated once and never freed (worker threads read it until exit).
-    static Tables* t = new Tables();
-    return *t;
-}
+using Table = ColourTables::Table;
 
 int ClampLevel(int level) { return std::clamp(level, 0, kLevelCount - 1); }
 
@@ -69,7 +53,7 @@ void SetSleepDim(AppState& app, bool on) {
 // Copies the current colour's ramp for a level under colourLock.
 GammaRamp CurrentColourRamp(AppState& app, int level) {
     std::lock_guard<std::mutex> g(app.colourLock);
-    return T().colour[ValidColour(app.colour)][ClampLevel(level)];
+    return app.tables->colour[ValidColour(app.colour)][ClampLevel(level)];
 }
 
 }  // namespace
@@ -87,40 +71,42 @@ const char* ColourDescription(int colour) {
 
 const char* NightColoursText() { return i18n::Tr("开启夜间助眠下 无法使用该颜色"); }
 
-void ComputeColourTable(int colour) {
+void ComputeColourTable(AppState& app, int colour) {
     if (colour < 1 || colour > kColourCount) return;
-    FillTable(colour, T().colour[colour]);
+    FillTable(colour, app.tables->colour[colour]);
 }
 
-void BuildColourTables(TableHalf half) {
+void BuildColourTables(AppState& app, TableHalf half) {
+    ColourTables& t = *app.tables;
     if (half == TableHalf::ActiveTable) {
-        FillTable(1, T().active);
-        T().activeColour = 1;
+        FillTable(1, t.active);
+        t.activeColour = 1;
         return;
     }
-    for (int c = 1; c <= kColourCount; ++c) ComputeColourTable(c);
+    for (int c = 1; c <= kColourCount; ++c) ComputeColourTable(app, c);
 }
 
-const GammaRamp& ColourTableRamp(int colour, int level) {
-    return T().colour[ValidColour(colour)][ClampLevel(level)];
+const GammaRamp& ColourTableRamp(const AppState& app, int colour, int level) {
+    return app.tables->colour[ValidColour(colour)][ClampLevel(level)];
 }
 
-const GammaRamp& ActiveTableRamp(int level) { return T().active[ClampLevel(level)]; }
+const GammaRamp& ActiveTableRamp(const AppState& app, int level) { return app.tables->active[ClampLevel(level)]; }
 
-void CopyColourTableToActive(int colour) {
+void CopyColourTableToActive(AppState& app, int colour) {
+    ColourTables& t = *app.tables;
     const int c = ValidColour(colour);
-    if (T().activeColour == c) return;
-    T().active = T().colour[c];
-    T().activeColour = c;
+    if (t.activeColour == c) return;
+    t.active = t.colour[c];
+    t.activeColour = c;
 }
 
 void SaveColour(AppState& app) { SaveConfigValue("hycolor", app.colour); }
 
 void SelectColour(AppState& app, int colour) {
     if (colour < 1 || colour > kColourCount) return;
-    if (colour == 1) ComputeColourTable(1);
-    T().activeColour = 0;  // always copy on a user's choice
-    CopyColourTableToActive(colour);
+    if (colour == 1) ComputeColourTable(app, 1);
+    app.tables->activeColour = 0;  // always copy on a user's choice
+    CopyColourTableToActive(app, colour);
     std::lock_guard<std::mutex> g(app.colourLock);
     app.colour = colour;
     app.userColour = colour;
@@ -161,10 +147,10 @@ bool SleepAidFactor(int hour, int minute, double& factor) {
     return false;
 }
 
-int ApplyIntelligentSchedule(GammaRamp& ramp) {
+int ApplyIntelligentSchedule(AppState& app, GammaRamp& ramp) {
     const LocalTime now = NowLocal();
     const int level = ScheduledLevel(now.hour, now.minute);
-    ramp = T().active[level];
+    ramp = app.tables->active[level];
     SaveConfigValue("pos", level);
     return 1;
 }
@@ -189,14 +175,14 @@ void ApplyStrength(const CoreContext& ctx) {
     GammaRamp ramp = CurrentColourRamp(app, level);
     bool adjusted = false;
     if (app.intelligentMode && LoadConfigValue("Intelligence", 0) == 1) {
-        ramp = T().active[ClampLevel(level)];
-        ApplyIntelligentSchedule(ramp);
+        ramp = ActiveTableRamp(app, level);
+        ApplyIntelligentSchedule(app, ramp);
         adjusted = true;
     }
     if (LoadConfigValue("sleephelper", 0) != 0 && level != 0) {
         if (ApplySleepAidDimming(app, ramp)) adjusted = true;
     }
-    if (app.rampReady) ctx.LoadRamp(adjusted ? ramp : T().active[ClampLevel(level)]);
+    if (app.rampReady) ctx.LoadRamp(adjusted ? ramp : ActiveTableRamp(app, level));
 }
 
 void ApplyStrengthStep(const CoreContext& ctx) {
@@ -205,7 +191,7 @@ void ApplyStrengthStep(const CoreContext& ctx) {
     GammaRamp ramp = CurrentColourRamp(ctx.app, level);
     bool dimmed = false;
     if (LoadConfigValue("sleephelper", 0) != 0) dimmed = ApplySleepAidDimming(ctx.app, ramp);
-    ctx.LoadRamp(dimmed ? ramp : T().active[ClampLevel(level)]);
+    ctx.LoadRamp(dimmed ? ramp : ActiveTableRamp(ctx.app, level));
 }
 
 void ResetDisplayRamp(const CoreContext& ctx) { ctx.LoadRamp(platform::IdentityRamp()); }

@@ -1,17 +1,15 @@
 #pragma once
 // The screen colour engine: one table of 101 ramps (strength 0..100) per
 // protection colour, computed once, plus a copy of the table in use (the
-// active table). Applying a level is a table look-up, at most one channel
-// scaling and one load into the display.
+// active table), all kept in the AppState. Applying a level is a table
+// look-up, at most one channel scaling and one load into the display.
+#include "app/ColourTables.h"
 #include "platform/GammaRamp.h"
 
 using platform::GammaRamp;
 
 struct AppState;
 struct CoreContext;
-
-constexpr int kColourCount = 5;
-constexpr int kLevelCount = 101;
 
 // Description texts of colours 1..5 in the interface language; empty for
 // anything else.
@@ -20,15 +18,15 @@ const char* ColourDescription(int colour);
 const char* NightColoursText();
 
 // Fills colour `colour`'s table (1..5).
-void ComputeColourTable(int colour);
+void ComputeColourTable(AppState& app, int colour);
 // The start-up table work, in its two halves.
 enum class TableHalf { ActiveTable, ColourTables };
-void BuildColourTables(TableHalf half);
+void BuildColourTables(AppState& app, TableHalf half);
 // Read-only views (level clamped to 0..100, an unknown colour reads colour 1).
-const GammaRamp& ColourTableRamp(int colour, int level);
-const GammaRamp& ActiveTableRamp(int level);
+const GammaRamp& ColourTableRamp(const AppState& app, int colour, int level);
+const GammaRamp& ActiveTableRamp(const AppState& app, int level);
 // Copies a colour table into the active table (no lock, as with SelectColour).
-void CopyColourTableToActive(int colour);
+void CopyColourTableToActive(AppState& app, int colour);
 
 void SelectColour(AppState& app, int colour);
 void SaveColour(AppState& app);
@@ -36,7 +34,7 @@ void SaveColour(AppState& app);
 void ApplyStrength(const CoreContext& ctx);
 void ApplyStrengthStep(const CoreContext& ctx);
 // Writes the scheduled level's ramp into `ramp` and stores "pos"; returns 1.
-int ApplyIntelligentSchedule(GammaRamp& ramp);
+int ApplyIntelligentSchedule(AppState& app, GammaRamp& ramp);
 // Scales the green channel by the time-of-day factor; true when dimming.
 bool ApplySleepAidDimming(AppState& app, GammaRamp& ramp);
 void ResetDisplayRamp(const CoreContext& ctx);

@@ -150,7 +150,7 @@ void ModeController::PresentIntelligent() {
     Show(p);
 
     GammaRamp scratch;
-    ApplyIntelligentSchedule(scratch);
+    ApplyIntelligentSchedule(app, scratch);
     const int target = LoadConfigValue("pos", app.strength);
     if (app.strength == target) ShowSlider(target);
     while (app.strength != target) {
@@ -205,7 +205,7 @@ void ModeController::Resynchronise() {
             std::lock_guard<std::mutex> g(app.sleepLock);
             platform::DebugOutput((std::to_string(app.sleepDimActive ? 1 : 0) + "\r\n").c_str());
         }
-        CopyColourTableToActive(1);
+        CopyColourTableToActive(app, 1);
         {
             std::lock_guard<std::mutex> g(app.colourLock);
             app.colour = 1;
@@ -217,7 +217,7 @@ void ModeController::Resynchronise() {
         std::lock_guard<std::mutex> g(app.colourLock);
         const int c = app.userColour;
         if (c >= 1 && c <= kColourCount) {
-            CopyColourTableToActive(c);
+            CopyColourTableToActive(app, c);
             app.colour = c;
         }
     }

@@ -514,7 +514,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
         app.colour = 1;
         app.userColour = 1;
     }
-    BuildColourTables(TableHalf::ActiveTable);
+    BuildColourTables(app_, TableHalf::ActiveTable);
     // A first start keeps the user's choices as an installed one does; a
     // settings file that cannot be made leaves the defaults (said once).
     PrepareConfigKey();
@@ -577,7 +577,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     RestoreToggles();
     DumpTexts("start");
 
-    BuildColourTables(TableHalf::ColourTables);
+    BuildColourTables(app_, TableHalf::ColourTables);
     {
         std::lock_guard<std::mutex> g(app.colourLock);
         app.colour = LoadConfigValue("hycolor", app.colour);

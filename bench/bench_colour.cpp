@@ -17,10 +17,11 @@
 #include <unistd.h>
 
 static void BM_BuildAllRamps(benchmark::State& state) {
+    AppState app;
     for (auto _ : state) {
-        BuildColourTables(TableHalf::ActiveTable);
-        BuildColourTables(TableHalf::ColourTables);
-        benchmark::DoNotOptimize(ActiveTableRamp(50));
+        BuildColourTables(app, TableHalf::ActiveTable);
+        BuildColourTables(app, TableHalf::ColourTables);
+        benchmark::DoNotOptimize(ActiveTableRamp(app, 50));
     }
     state.SetLabel("606 ramps");
 }
@@ -44,9 +45,9 @@ static void BM_ApplyStrengthOnXvfb(benchmark::State& state) {
         unlink(platform::SettingsFilePath().c_str());
     platform::InstallXErrorHandlers();
     platform::GammaDisplay gamma(x.Name());
-    BuildColourTables(TableHalf::ActiveTable);
-    BuildColourTables(TableHalf::ColourTables);
     AppState app;
+    BuildColourTables(app, TableHalf::ActiveTable);
+    BuildColourTables(app, TableHalf::ColourTables);
     CoreContext ctx{app, {}};
     ctx.services.rampOutput = [&](const GammaRamp& r) { gamma.Load(r); };
     app.intelligentMode = false;

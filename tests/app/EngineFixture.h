@@ -22,8 +22,8 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
         CreateKey();
-        BuildColourTables(TableHalf::ActiveTable);
-        BuildColourTables(TableHalf::ColourTables);
+        BuildColourTables(app_, TableHalf::ActiveTable);
+        BuildColourTables(app_, TableHalf::ColourTables);
         AppState& app = app_;
         app.strength = 0;
         app.intelligentMode = false;

@@ -40,8 +40,8 @@ protected:
         ASSERT_TRUE(x_.Ok());
         platform::InstallXErrorHandlers();
         CreateKey();
-        BuildColourTables(TableHalf::ActiveTable);
-        BuildColourTables(TableHalf::ColourTables);
+        BuildColourTables(app_, TableHalf::ActiveTable);
+        BuildColourTables(app_, TableHalf::ColourTables);
     }
     testsupport::XvfbServer x_;
     AppState app_;
@@ -75,9 +75,9 @@ TEST_F(GammaOnXvfb, StrengthChangeReachesTheCrtc) {
 TEST_F(GammaOnXvfb, SealLeavesIdentityAndIgnoresLaterLoads) {
     platform::GammaDisplay gamma(x_.Name());
     ASSERT_TRUE(gamma.Ok());
-    gamma.Load(ColourTableRamp(5, 80));
+    gamma.Load(ColourTableRamp(app_, 5, 80));
     gamma.SealWithIdentity();
-    gamma.Load(ColourTableRamp(5, 80));
+    gamma.Load(ColourTableRamp(app_, 5, 80));
     gamma.Sync();
     CrtcGamma g;
     ASSERT_TRUE(ReadCrtcGamma(x_.Name(), g));
@@ -87,7 +87,7 @@ TEST_F(GammaOnXvfb, SealLeavesIdentityAndIgnoresLaterLoads) {
 TEST_F(GammaOnXvfb, RestoreThroughAFreshConnection) {
     {
         platform::GammaDisplay gamma(x_.Name());
-        gamma.Load(ColourTableRamp(2, 90));
+        gamma.Load(ColourTableRamp(app_, 2, 90));
         gamma.Sync();
     }
     CrtcGamma g;
@@ -105,7 +105,7 @@ TEST_F(GammaOnXvfb, RestoreThroughAFreshConnection) {
 TEST_F(GammaOnXvfb, RandrChangeReloadsTheCurrentRamp) {
     platform::GammaDisplay gamma(x_.Name());
     ASSERT_TRUE(gamma.Ok());
-    gamma.Load(ColourTableRamp(3, 70));
+    gamma.Load(ColourTableRamp(app_, 3, 70));
     gamma.Sync();
     ASSERT_TRUE(platform::RestoreIdentityOn(x_.Name()));  // someone else resets the CRTC
 
@@ -130,7 +130,7 @@ TEST_F(GammaOnXvfb, RandrChangeReloadsTheCurrentRamp) {
             poll(&p, 1, 10);
             gamma.ProcessEvents();
             CrtcGamma g;
-            return ReadCrtcGamma(x_.Name(), g) && g.red.size() == 256 && g.red[255] == ColourTableRamp(3, 70).red[255];
+            return ReadCrtcGamma(x_.Name(), g) && g.red.size() == 256 && g.red[255] == ColourTableRamp(app_, 3, 70).red[255];
         },
         5000));
 }
@@ -140,7 +140,7 @@ TEST_F(GammaOnXvfb, RandrChangeReloadsTheCurrentRamp) {
 TEST_F(GammaOnXvfb, AnUnchangedRampIsReassertedOnlyNowAndThen) {
     platform::GammaDisplay gamma(x_.Name());
     ASSERT_TRUE(gamma.Ok());
-    const GammaRamp tint = ColourTableRamp(3, 70);
+    const GammaRamp tint = ColourTableRamp(app_, 3, 70);
     auto red255 = [&] {
         CrtcGamma g;
         return ReadCrtcGamma(x_.Name(), g) && g.red.size() == 256 ? g.red[255] : -1;
@@ -153,7 +153,7 @@ TEST_F(GammaOnXvfb, AnUnchangedRampIsReassertedOnlyNowAndThen) {
     gamma.Sync();
     EXPECT_EQ(red255(), 65535) << "sent again at once";
     // A different ramp goes out at once.
-    const GammaRamp other = ColourTableRamp(3, 40);
+    const GammaRamp other = ColourTableRamp(app_, 3, 40);
     ASSERT_NE(other.red[255], 65535);
     gamma.Load(other);
     gamma.Sync();
@@ -182,7 +182,7 @@ TEST_F(GammaOnTwoScreens, EveryCrtcOfEveryScreenIsTinted) {
     platform::GammaDisplay gamma(x_.Name());
     ASSERT_TRUE(gamma.HasGamma());
     EXPECT_EQ(gamma.CrtcCount(), 2);
-    const GammaRamp tint = ColourTableRamp(3, 70);
+    const GammaRamp tint = ColourTableRamp(app_, 3, 70);
     gamma.Load(tint);
     gamma.Sync();
     for (int screen : {0, 1}) {
@@ -212,7 +212,7 @@ TEST_F(GammaWithoutRandr, OpensButLoadsNothing) {
     ::testing::internal::CaptureStderr();
     platform::GammaDisplay gamma(x_.Name());
     const bool ok = gamma.Ok(), hasGamma = gamma.HasGamma();
-    gamma.Load(ColourTableRamp(5, 80));
+    gamma.Load(ColourTableRamp(app_, 5, 80));
     gamma.ProcessEvents();
     gamma.SealWithIdentity();
     gamma.Sync();

@@ -120,7 +120,7 @@ TEST_F(ModeControllerTest, ResumingGlidesToTheScheduleOneStepAtATime) {
     EXPECT_FALSE(records.back().slider);
     EXPECT_EQ(sleeps_, std::vector<int>(26, 8));
     ASSERT_EQ(loaded_.size(), 26u);
-    for (int i = 0; i < 26; ++i) EXPECT_TRUE(SameRamp(loaded_[i], ActiveTableRamp(i + 1))) << i;
+    for (int i = 0; i < 26; ++i) EXPECT_TRUE(SameRamp(loaded_[i], ActiveTableRamp(app_, i + 1))) << i;
     // "Intelligence" becomes 1 only after the glide.
     EXPECT_EQ(intelligenceDuringSleep_, std::vector<int>(26, 0));
     EXPECT_EQ(LoadConfigValue("Intelligence", -1), 1);
@@ -180,7 +180,7 @@ TEST_F(ModeControllerTest, ManualShowsTheStrengthOnBothWindows) {
     EXPECT_TRUE(p.restartModeTextTimer);
     EXPECT_EQ(LoadConfigValue("pos", -1), 40);
     ASSERT_FALSE(loaded_.empty());
-    EXPECT_TRUE(SameRamp(loaded_.back(), ActiveTableRamp(40)));
+    EXPECT_TRUE(SameRamp(loaded_.back(), ActiveTableRamp(app_, 40)));
 }
 
 TEST_F(ModeControllerTest, NightDimmingTakesTheColoursAwayAndGivesThemBack) {
@@ -200,7 +200,7 @@ TEST_F(ModeControllerTest, NightDimmingTakesTheColoursAwayAndGivesThemBack) {
     EXPECT_EQ(app.colour, 1);
     EXPECT_EQ(app.userColour, 3);
     EXPECT_EQ(LoadConfigValue("hycolor", -1), 3);
-    EXPECT_TRUE(SameRamp(ActiveTableRamp(50), ColourTableRamp(1, 50)));
+    EXPECT_TRUE(SameRamp(ActiveTableRamp(app_, 50), ColourTableRamp(app_, 1, 50)));
 
     Clear();
     SetTime(9, 0);
@@ -213,7 +213,7 @@ TEST_F(ModeControllerTest, NightDimmingTakesTheColoursAwayAndGivesThemBack) {
     EXPECT_EQ(Colours().back().chosen, 3);
     EXPECT_EQ(Colours().back().text, ColourDescription(3));
     EXPECT_EQ(app.colour, 3);
-    EXPECT_TRUE(SameRamp(ActiveTableRamp(50), ColourTableRamp(3, 50)));
+    EXPECT_TRUE(SameRamp(ActiveTableRamp(app_, 50), ColourTableRamp(app_, 3, 50)));
 }
 
 TEST_F(ModeControllerTest, WhilePausedNoRampIsBuiltSoTheColourLockStays) {
