@@ -6,6 +6,7 @@
 // Created before any window, never freed (detached workers read it until
 // the process ends).
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,16 @@ struct AppState {
 
     std::mutex colourLock;
     std::mutex sleepLock;
+
+    // The mode controller sleeps on modeWake until a request sets
+    // modeWakePending (guarded by modeWakeLock); the stepper sleeps on
+    // stepWake while no button is held (stepActive and stepDirection change
+    // under stepLock).
+    std::mutex modeWakeLock;
+    std::condition_variable modeWake;
+    bool modeWakePending = false;
+    std::mutex stepLock;
+    std::condition_variable stepWake;
 
     // The colour engine's ramps; the active table is guarded by colourLock.
     const std::unique_ptr<ColourTables> tables;

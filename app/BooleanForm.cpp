@@ -71,7 +71,7 @@ void BooleanForm::Notify(UiLib::TNotifyMsg& msg) {
             hooks_.sleep(60);
             SaveConfigValue("WindowHiding", showTool ? 0 : 1);
             if (hooks_.showToolWindow) hooks_.showToolWindow(showTool);
-            WakeModeController();
+            WakeModeController(ctx_.app);
             if (toggleClicks_ > kClicksBeforeEvents)
                 ctx_.SendEvent(showTool ? kEventSettingHideToolFalse : kEventSettingHideToolTrue);
         }

@@ -9,7 +9,6 @@
 #include "platform/DebugLog.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,36 +23,21 @@ std::string StrengthText(int strength) { return std::to_string(strength) + "%"; 
 
 namespace {
 
-std::mutex& WakeLock() {
-    static std::mutex m;
-    return m;
-}
-
-std::condition_variable& WakeCondition() {
-    static std::condition_variable cv;
-    return cv;
-}
-
-bool& WakePending() {
-    static bool pending = false;
-    return pending;
-}
-
 constexpr auto kResyncPeriod = std::chrono::milliseconds(550);
 
 }  // namespace
 
-void WakeModeController() {
+void WakeModeController(AppState& app) {
     {
-        std::lock_guard<std::mutex> g(WakeLock());
-        WakePending() = true;
+        std::lock_guard<std::mutex> g(app.modeWakeLock);
+        app.modeWakePending = true;
     }
-    WakeCondition().notify_all();
+    app.modeWake.notify_all();
 }
 
 void RequestModePresentation(AppState& app) {
     app.modeApplied = false;
-    WakeModeController();
+    WakeModeController(app);
 }
 
 bool CycleProtectionMode(AppState& app) {
@@ -274,40 +258,27 @@ void ModeController::Run() {
     };
     for (;;) {
         Pass();
-        std::unique_lock<std::mutex> lock(WakeLock());
+        AppState& app = ctx_.app;
+        std::unique_lock<std::mutex> lock(app.modeWakeLock);
         // A request that came while the pass ran is not lost: it left the flag set.
-        WakeCondition().wait_until(lock, nextResync, [] { return WakePending(); });
-        WakePending() = false;
+        app.modeWake.wait_until(lock, nextResync, [&] { return app.modeWakePending; });
+        app.modeWakePending = false;
     }
 }
 
-// The stepper sleeps on this condition while no button is held, so at rest it
+// The stepper sleeps on stepWake while no button is held, so at rest it
 // never wakes.
-namespace {
-
-std::mutex& StepLock() {
-    static std::mutex m;
-    return m;
-}
-
-std::condition_variable& StepWake() {
-    static std::condition_variable cv;
-    return cv;
-}
-
-}  // namespace
-
 void SetStepActive(AppState& app, int active, int direction) {
     {
-        std::lock_guard<std::mutex> g(StepLock());
+        std::lock_guard<std::mutex> g(app.stepLock);
         app.stepDirection = direction;
         app.stepActive = active;
     }
-    StepWake().notify_all();
+    app.stepWake.notify_all();
 }
 
 void StopStepping(AppState& app) {
-    std::lock_guard<std::mutex> g(StepLock());
+    std::lock_guard<std::mutex> g(app.stepLock);
     if (app.stepActive == 1) app.stepActive = 0;
 }
 
@@ -339,8 +310,8 @@ void StrengthStepperThread(const CoreContext& ctx, Presenter present) {
     AppState& app = ctx.app;
     for (;;) {
         {
-            std::unique_lock<std::mutex> lock(StepLock());
-            StepWake().wait(lock, [&] { return app.stepActive == 1; });
+            std::unique_lock<std::mutex> lock(app.stepLock);
+            app.stepWake.wait(lock, [&] { return app.stepActive == 1; });
         }
         StrengthStep(ctx, RealSleep, present);
         RealSleep(30);

@@ -79,7 +79,7 @@ void RequestModePresentation(AppState& app);
 bool CycleProtectionMode(AppState& app);
 // Wakes the controller to look at the flags again (tool window wanted or not,
 // full-screen window in front or not).
-void WakeModeController();
+void WakeModeController(AppState& app);
 
 // Thread bodies started at start-up; never return.
 [[noreturn]] void ModeControllerThread(const CoreContext& ctx, ModeController::Hooks hooks);

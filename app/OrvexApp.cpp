@@ -533,10 +533,10 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     desktop_ = std::make_unique<platform::DesktopWatcher>(displayName_);
     platform::DesktopWatcher* desktop = desktop_.get();
     if (desktop->Ok()) {
-        loop_->WatchFd(desktop->EventFd(), [desktop] {
+        loop_->WatchFd(desktop->EventFd(), [this, desktop] {
             const bool before = desktop->IsForegroundFullScreen();
             desktop->ProcessEvents();
-            if (desktop->IsForegroundFullScreen() != before) WakeModeController();
+            if (desktop->IsForegroundFullScreen() != before) WakeModeController(app_);
         });
     }
     sessionLock_ = std::make_unique<platform::SessionLock>();
