@@ -1,14 +1,12 @@
 #include "app/AppState.h"
 
-AppState& App() {
-    // Never destroyed: detached worker threads may still read it while the
-    // process exits.
-    static AppState* state = new AppState();
-    return *state;
-}
+#include "app/ColourTables.h"
 
-bool SleepDimActive() {
-    AppState& app = App();
-    std::lock_guard<std::mutex> g(app.sleepLock);
-    return app.sleepDimActive;
+AppState::AppState() : tables(std::make_unique<ColourTables>()) {}
+
+AppState::~AppState() = default;
+
+bool AppState::SleepDimActive() {
+    std::lock_guard<std::mutex> g(sleepLock);
+    return sleepDimActive;
 }

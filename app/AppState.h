@@ -1,12 +1,18 @@
 #pragma once
-// The process-wide state record. Fields touched by several threads are
-// atomics; `colour`, `userColour` and the active colour table are guarded by
+// The program's state record, made by the composition root and handed to
+// the core and the forms. Fields touched by several threads are atomics;
+// `colour`, `userColour` and the active colour table are guarded by
 // `colourLock`, `sleepDimActive` by `sleepLock`; the two locks never nest.
-// Created before any window, never freed.
+// Created before any window, never freed (detached workers read it until
+// the process ends).
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+
+struct ColourTables;
 
 class SettingForm;
 class MainForm;
@@ -14,6 +20,11 @@ class BooleanForm;
 class PiLaoForm;
 
 struct AppState {
+    AppState();
+    ~AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
     std::atomic<int> systemLanguageId{1033};
     std::atomic<int> strength{0};
     std::atomic<bool> intelligentMode{true};
@@ -45,10 +56,20 @@ struct AppState {
 
     std::mutex colourLock;
     std::mutex sleepLock;
+
+    // The mode controller sleeps on modeWake until a request sets
+    // modeWakePending (guarded by modeWakeLock); the stepper sleeps on
+    // stepWake while no button is held (stepActive and stepDirection change
+    // under stepLock).
+    std::mutex modeWakeLock;
+    std::condition_variable modeWake;
+    bool modeWakePending = false;
+    std::mutex stepLock;
+    std::condition_variable stepWake;
+
+    // The colour engine's ramps; the active table is guarded by colourLock.
+    const std::unique_ptr<ColourTables> tables;
+
+    // Reads sleepDimActive under its lock.
+    bool SleepDimActive();
 };
-
-// The one instance.
-AppState& App();
-
-// Reads sleepDimActive under its lock.
-bool SleepDimActive();

@@ -2,9 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/ConfigStore.h"
+#include "app/CoreContext.h"
 #include "app/ModeController.h"
 #include "online/EventNames.h"
-#include "online/Reports.h"
 #include "platform/NativeWindow.h"
 #include "platform/WindowSystem.h"
 #include "uilib/controls/OptionUI.h"
@@ -27,7 +27,8 @@ bool IsSelected(UiLib::CControlUI* c) {
 
 }  // namespace
 
-BooleanForm::BooleanForm(Hooks hooks, const char16_t* skinFile) : OrvexForm(skinFile), hooks_(std::move(hooks)) {
+BooleanForm::BooleanForm(const CoreContext& ctx, Hooks hooks, const char16_t* skinFile)
+    : OrvexForm(skinFile), ctx_(ctx), hooks_(std::move(hooks)) {
     if (!hooks_.sleep) hooks_.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 }
 
@@ -52,27 +53,27 @@ void BooleanForm::Notify(UiLib::TNotifyMsg& msg) {
                 SaveConfigValue("AutoRun", value);
             }
             if (toggleClicks_ > kClicksBeforeEvents)
-                SendEvent(value == 1 ? kEventSettingStartupTrue : kEventSettingStartupFalse);
+                ctx_.SendEvent(value == 1 ? kEventSettingStartupTrue : kEventSettingStartupFalse);
         } else if (msg.pSender == reminder_) {
             ++toggleClicks_;
             if (IsSelected(reminder_)) {
                 SaveConfigValue("pilaotixing", 0);
-                if (toggleClicks_ > kClicksBeforeEvents) SendEvent(kEventSettingTiredUseFalse);
+                if (toggleClicks_ > kClicksBeforeEvents) ctx_.SendEvent(kEventSettingTiredUseFalse);
             } else {
                 SaveConfigValue("pilaotixing", 1);
-                if (toggleClicks_ > kClicksBeforeEvents) SendEvent(kEventSettingTiredUseTrue);
+                if (toggleClicks_ > kClicksBeforeEvents) ctx_.SendEvent(kEventSettingTiredUseTrue);
                 if (hooks_.restartUsageTick) hooks_.restartUsageTick();
             }
         } else if (msg.pSender == hideTool_) {
             ++toggleClicks_;
             const bool showTool = IsSelected(hideTool_);
-            App().toolWindowEnabled = showTool;
+            ctx_.app.toolWindowEnabled = showTool;
             hooks_.sleep(60);
             SaveConfigValue("WindowHiding", showTool ? 0 : 1);
             if (hooks_.showToolWindow) hooks_.showToolWindow(showTool);
-            WakeModeController();
+            WakeModeController(ctx_.app);
             if (toggleClicks_ > kClicksBeforeEvents)
-                SendEvent(showTool ? kEventSettingHideToolFalse : kEventSettingHideToolTrue);
+                ctx_.SendEvent(showTool ? kEventSettingHideToolFalse : kEventSettingHideToolTrue);
         }
     }
     WindowImplBase::Notify(msg);

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct CoreContext;
+
 class BooleanForm : public OrvexForm {
 public:
 
@@ -16,7 +18,8 @@ public:
         std::function<void(int ms)> sleep;         // the 60 ms pause before storing
     };
 
-    explicit BooleanForm(Hooks hooks, const char16_t* skinFile = u"boolean.xml");
+    // `ctx` outlives the window.
+    BooleanForm(const CoreContext& ctx, Hooks hooks, const char16_t* skinFile = u"boolean.xml");
 
     void InitWindow() override;
     void Notify(UiLib::TNotifyMsg& msg) override;
@@ -31,6 +34,7 @@ protected:
     LRESULT HandleCustomMessage(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
+    const CoreContext& ctx_;
     Hooks hooks_;
     int toggleClicks_ = 0;
     UiLib::CControlUI* startup_ = nullptr;

@@ -1,43 +1,17 @@
 #include "app/ColourEngine.h"
 
 #include "app/AppState.h"
+#include "app/CoreContext.h"
 #include "app/Clock.h"
 #include "app/ConfigStore.h"
 #include "i18n/Translate.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <memory>
 #include <mutex>
 
 namespace {
 
-using Table = std::array<GammaRamp, kLevelCount>;
-
-struct Tables {
-    Table colour[kColourCount + 1];  // index 0 unused
-    Table active;
-    // Which colour's ramps the active table holds, so that the twice-a-second
-    // colour restore does not copy 150 KiB that are already there.
-    std::atomic<int> activeColour{0};
-};
-
-Tables& T() {
-    // ~900 KiB, allocated once and never freed (worker threads read it until exit).
-    static Tables* t = new Tables();
-    return *t;
-}
-
-std::mutex& OutputLock() {
-    static std::mutex m;
-    return m;
-}
-
-std::shared_ptr<std::function<void(const GammaRamp&)>>& Output() {
-    static std::shared_ptr<std::function<void(const GammaRamp&)>> out;
-    return out;
-}
+using Table = ColourTables::Table;
 
 int ClampLevel(int level) { return std::clamp(level, 0, kLevelCount - 1); }
 
@@ -71,17 +45,15 @@ void FillTable(int colour, Table& table) {
     }
 }
 
-void SetSleepDim(bool on) {
-    AppState& app = App();
+void SetSleepDim(AppState& app, bool on) {
     std::lock_guard<std::mutex> g(app.sleepLock);
     app.sleepDimActive = on;
 }
 
 // Copies the current colour's ramp for a level under colourLock.
-GammaRamp CurrentColourRamp(int level) {
-    AppState& app = App();
+GammaRamp CurrentColourRamp(AppState& app, int level) {
     std::lock_guard<std::mutex> g(app.colourLock);
-    return T().colour[ValidColour(app.colour)][ClampLevel(level)];
+    return app.tables->colour[ValidColour(app.colour)][ClampLevel(level)];
 }
 
 }  // namespace
@@ -99,62 +71,46 @@ const char* ColourDescription(int colour) {
 
 const char* NightColoursText() { return i18n::Tr("开启夜间助眠下 无法使用该颜色"); }
 
-void SetRampOutput(std::function<void(const GammaRamp&)> output) {
-    std::lock_guard<std::mutex> g(OutputLock());
-    if (output)
-        Output() = std::make_shared<std::function<void(const GammaRamp&)>>(std::move(output));
-    else
-        Output().reset();
-}
-
-void LoadRamp(const GammaRamp& ramp) {
-    std::shared_ptr<std::function<void(const GammaRamp&)>> out;
-    {
-        std::lock_guard<std::mutex> g(OutputLock());
-        out = Output();
-    }
-    if (out) (*out)(ramp);
-}
-
-void ComputeColourTable(int colour) {
+void ComputeColourTable(AppState& app, int colour) {
     if (colour < 1 || colour > kColourCount) return;
-    FillTable(colour, T().colour[colour]);
+    FillTable(colour, app.tables->colour[colour]);
 }
 
-void BuildColourTables(TableHalf half) {
+void BuildColourTables(AppState& app, TableHalf half) {
+    ColourTables& t = *app.tables;
     if (half == TableHalf::ActiveTable) {
-        FillTable(1, T().active);
-        T().activeColour = 1;
+        FillTable(1, t.active);
+        t.activeColour = 1;
         return;
     }
-    for (int c = 1; c <= kColourCount; ++c) ComputeColourTable(c);
+    for (int c = 1; c <= kColourCount; ++c) ComputeColourTable(app, c);
 }
 
-const GammaRamp& ColourTableRamp(int colour, int level) {
-    return T().colour[ValidColour(colour)][ClampLevel(level)];
+const GammaRamp& ColourTableRamp(const AppState& app, int colour, int level) {
+    return app.tables->colour[ValidColour(colour)][ClampLevel(level)];
 }
 
-const GammaRamp& ActiveTableRamp(int level) { return T().active[ClampLevel(level)]; }
+const GammaRamp& ActiveTableRamp(const AppState& app, int level) { return app.tables->active[ClampLevel(level)]; }
 
-void CopyColourTableToActive(int colour) {
+void CopyColourTableToActive(AppState& app, int colour) {
+    ColourTables& t = *app.tables;
     const int c = ValidColour(colour);
-    if (T().activeColour == c) return;
-    T().active = T().colour[c];
-    T().activeColour = c;
+    if (t.activeColour == c) return;
+    t.active = t.colour[c];
+    t.activeColour = c;
 }
 
-void SaveColour() { SaveConfigValue("hycolor", App().colour); }
+void SaveColour(AppState& app) { SaveConfigValue("hycolor", app.colour); }
 
-void SelectColour(int colour) {
+void SelectColour(AppState& app, int colour) {
     if (colour < 1 || colour > kColourCount) return;
-    if (colour == 1) ComputeColourTable(1);
-    T().activeColour = 0;  // always copy on a user's choice
-    CopyColourTableToActive(colour);
-    AppState& app = App();
+    if (colour == 1) ComputeColourTable(app, 1);
+    app.tables->activeColour = 0;  // always copy on a user's choice
+    CopyColourTableToActive(app, colour);
     std::lock_guard<std::mutex> g(app.colourLock);
     app.colour = colour;
     app.userColour = colour;
-    SaveColour();
+    SaveColour(app);
 }
 
 int ScheduledLevel(int hour, int minute) {
@@ -191,57 +147,57 @@ bool SleepAidFactor(int hour, int minute, double& factor) {
     return false;
 }
 
-int ApplyIntelligentSchedule(GammaRamp& ramp) {
+int ApplyIntelligentSchedule(AppState& app, GammaRamp& ramp) {
     const LocalTime now = NowLocal();
     const int level = ScheduledLevel(now.hour, now.minute);
-    ramp = T().active[level];
+    ramp = app.tables->active[level];
     SaveConfigValue("pos", level);
     return 1;
 }
 
-bool ApplySleepAidDimming(GammaRamp& ramp) {
+bool ApplySleepAidDimming(AppState& app, GammaRamp& ramp) {
     const LocalTime now = NowLocal();
     double f = 1.0;
     if (!SleepAidFactor(now.hour, now.minute, f)) {
-        SetSleepDim(false);
+        SetSleepDim(app, false);
         return false;
     }
     for (int i = 0; i < 256; ++i) ramp.green[i] = static_cast<uint16_t>(ramp.green[i] * f);
-    SetSleepDim(true);
+    SetSleepDim(app, true);
     return true;
 }
 
-void ApplyStrength() {
-    AppState& app = App();
+void ApplyStrength(const CoreContext& ctx) {
+    AppState& app = ctx.app;
     const int level = app.strength;
     if (level < 0) return;
     SaveConfigValue("pos", level);
-    GammaRamp ramp = CurrentColourRamp(level);
+    GammaRamp ramp = CurrentColourRamp(app, level);
     bool adjusted = false;
     if (app.intelligentMode && LoadConfigValue("Intelligence", 0) == 1) {
-        ramp = T().active[ClampLevel(level)];
-        ApplyIntelligentSchedule(ramp);
+        ramp = ActiveTableRamp(app, level);
+        ApplyIntelligentSchedule(app, ramp);
         adjusted = true;
     }
     if (LoadConfigValue("sleephelper", 0) != 0 && level != 0) {
-        if (ApplySleepAidDimming(ramp)) adjusted = true;
+        if (ApplySleepAidDimming(app, ramp)) adjusted = true;
     }
-    if (app.rampReady) LoadRamp(adjusted ? ramp : T().active[ClampLevel(level)]);
+    if (app.rampReady) ctx.LoadRamp(adjusted ? ramp : ActiveTableRamp(app, level));
 }
 
-void ApplyStrengthStep() {
-    const int level = App().strength;
+void ApplyStrengthStep(const CoreContext& ctx) {
+    const int level = ctx.app.strength;
     if (level == 0) return;
-    GammaRamp ramp = CurrentColourRamp(level);
+    GammaRamp ramp = CurrentColourRamp(ctx.app, level);
     bool dimmed = false;
-    if (LoadConfigValue("sleephelper", 0) != 0) dimmed = ApplySleepAidDimming(ramp);
-    LoadRamp(dimmed ? ramp : T().active[ClampLevel(level)]);
+    if (LoadConfigValue("sleephelper", 0) != 0) dimmed = ApplySleepAidDimming(ctx.app, ramp);
+    ctx.LoadRamp(dimmed ? ramp : ActiveTableRamp(ctx.app, level));
 }
 
-void ResetDisplayRamp() { LoadRamp(platform::IdentityRamp()); }
+void ResetDisplayRamp(const CoreContext& ctx) { ctx.LoadRamp(platform::IdentityRamp()); }
 
-void SetSleepAid(bool on) {
-    App().rampReady = false;
-    SetSleepDim(on);
+void SetSleepAid(AppState& app, bool on) {
+    app.rampReady = false;
+    SetSleepDim(app, on);
     SaveConfigValue("sleephelper", on ? 1 : 0);
 }

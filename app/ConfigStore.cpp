@@ -470,7 +470,6 @@ void SaveSleepHelper(int32_t value) { SaveConfigValue("sleephelper", value); }
 int32_t LoadIntelligence(int32_t def) { return LoadConfigValue("Intelligence", def); }
 int32_t LoadFatigueReminder(int32_t def) { return LoadConfigValue("pilaotixing", def); }
 void SaveFatigueReminder(int32_t value) { SaveConfigValue("pilaotixing", value); }
-void SaveActiveTime(int32_t value) { SaveConfigValue("ActiveTime", value); }
 
 std::string AutostartExecLine(const std::string& exePath) {
     // Desktop-entry quoting: inside double quotes, escape " ` $ and backslash.

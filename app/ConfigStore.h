@@ -41,7 +41,6 @@ void SaveSleepHelper(int32_t value);
 int32_t LoadIntelligence(int32_t def);
 int32_t LoadFatigueReminder(int32_t def);
 void SaveFatigueReminder(int32_t value);
-void SaveActiveTime(int32_t value);
 
 // Logon autostart: the XDG autostart entry whose Exec line starts this
 // executable with "-a".

@@ -2,11 +2,10 @@
 // The control operations that the mode controller, the stepper and the
 // usage tracker ask of the two application windows. The windows implement
 // it; workers never call it directly but post the calls to the UI thread
-// (PostToUi), so the framework stays single-threaded. Texts are UTF-8.
+// (CoreContext::PostToSurface), so the framework stays single-threaded.
+// Texts are UTF-8.
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
 
 enum class UiWindow { Tool, Settings };
 
@@ -38,33 +37,3 @@ public:
     // The notification-area icon's tooltip: the state of protection.
     virtual void SetTrayToolTip(const std::string& text) = 0;
 };
-
-// The surface the windows registered (null until they exist).
-void SetControlSurface(IControlSurface* surface);
-IControlSurface* ControlSurface();
-
-// Runs `work` on the UI thread. Until a dispatcher is installed (tests,
-// start-up before the loop) the work runs at once on the calling thread.
-void SetUiDispatcher(std::function<void(std::function<void()>)> dispatcher);
-void PostToUi(std::function<void()> work);
-// Posts `ops` to run against the control surface, if there is one. Inside a
-// SurfaceBatch on the same thread the operations are collected instead and
-// posted together, so one presentation wakes the UI thread once.
-void PostToSurface(std::function<void(IControlSurface&)> ops);
-
-class SurfaceBatch {
-public:
-    SurfaceBatch();
-    ~SurfaceBatch();  // posts what was collected
-    SurfaceBatch(const SurfaceBatch&) = delete;
-    SurfaceBatch& operator=(const SurfaceBatch&) = delete;
-    // Posts what was collected so far (a glide shows every step).
-    void Flush();
-
-private:
-    SurfaceBatch* outer_;
-    std::vector<std::function<void(IControlSurface&)>> ops_;
-    friend void PostToSurface(std::function<void(IControlSurface&)> ops);
-};
-// The innermost batch of this thread, or null.
-SurfaceBatch* CurrentSurfaceBatch();

@@ -5,20 +5,24 @@
 // strength while its minus or plus button is held. The mode controller sets
 // its texts and images; the window itself only records the user's intent.
 #include "app/OrvexForm.h"
+#include "app/ToolSlide.h"
+#include "platform/EventLoop.h"
 
-#include <atomic>
+struct CoreContext;
 
 class MainForm : public OrvexForm {
 public:
 
-    explicit MainForm(const char16_t* skinFile = u"tool.xml");
+    // `ctx` outlives the window.
+    explicit MainForm(const CoreContext& ctx, const char16_t* skinFile = u"tool.xml");
+    ~MainForm() override;
 
     void InitWindow() override;
     void Notify(UiLib::TNotifyMsg& msg) override;
 
-    // The slide out and back, on its own thread (one at a time).
-    void SlideThread();
-    bool Sliding() const { return slideActive_; }
+    // The slide out and back runs on the UI loop, one step per timer (one
+    // slide at a time).
+    bool Sliding() const { return slideTimer_ != 0; }
 
 protected:
     LRESULT OnLButtonDown(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
@@ -27,7 +31,13 @@ protected:
     LRESULT HandleCustomMessage(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
-    std::atomic<bool> slideActive_{false};
+    void StartSlide();
+    void SlideStep();
+
+    const CoreContext& ctx_;
+    ToolSlide slide_;
+    platform::EventLoop* slideLoop_ = nullptr;
+    platform::EventLoop::TimerId slideTimer_ = 0;
     UiLib::CControlUI* modeText_ = nullptr;
     UiLib::CControlUI* buttonT3_ = nullptr;
     UiLib::CControlUI* buttonT4_ = nullptr;

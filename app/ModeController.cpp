@@ -3,130 +3,44 @@
 #include "app/AppState.h"
 #include "app/ColourEngine.h"
 #include "app/ConfigStore.h"
-#include "app/ControlSurface.h"
+#include "app/CoreContext.h"
 #include "i18n/Translate.h"
 #include "online/EventNames.h"
-#include "online/Reports.h"
 #include "platform/DebugLog.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-constexpr int kModeTextTimer = 2000;
-constexpr int kModeTextMs = 3000;
-constexpr uint32_t kModeTextColourActive = 0xFF4FB6AB;
-constexpr uint32_t kModeTextColourPaused = 0xFF2C2C2C;
-constexpr const char* kColourOptions[] = {"opt_yanse1", "opt_yanse2", "opt_yanse3", "opt_yanse4", "opt_yanse5"};
-
 void RealSleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::mutex& QueryLock() {
-    static std::mutex m;
-    return m;
-}
-
-std::shared_ptr<std::function<bool()>>& FullScreenQuery() {
-    static std::shared_ptr<std::function<bool()>> q;
-    return q;
-}
-
-bool AskFullScreen() {
-    std::shared_ptr<std::function<bool()>> q;
-    {
-        std::lock_guard<std::mutex> g(QueryLock());
-        q = FullScreenQuery();
-    }
-    return q && (*q)();
-}
-
-// The settings window's part of a presentation.
-struct SettingsLook {
-    const char* modeStrip;
-    uint32_t textColour;
-    const char* text;
-    const char* buttonImage;
-    std::string buttonText;
-};
-
-void PostSettingsLook(SettingsLook look) {
-    PostToSurface([look = std::move(look)](IControlSurface& s) {
-        s.SetBkImage(UiWindow::Settings, "txt_mode1", look.modeStrip);
-        s.SetTextColor(UiWindow::Settings, "txt_mode", look.textColour);
-        s.SetText(UiWindow::Settings, "txt_mode", look.text);
-        s.SetNormalImage(UiWindow::Settings, "btn_mode", look.buttonImage);
-        s.SetText(UiWindow::Settings, "btn_mode", look.buttonText);
-        s.SetTrayToolTip(look.buttonText.empty() ? std::string(look.text) : look.text + (" " + look.buttonText));
-    });
-}
-
-void PostModeText(const char* text) {
-    PostToSurface([text](IControlSurface& s) {
-        s.SetText(UiWindow::Tool, "ModeText", text);
-        s.SetVisible(UiWindow::Tool, "ModeText", true);
-    });
-}
-
-void PostSlider(int value) {
-    PostToSurface([value](IControlSurface& s) { s.SetSliderValue(UiWindow::Settings, "slider1", value); });
-}
-
-void PostRestartModeTextTimer() {
-    PostToSurface([](IControlSurface& s) { s.RestartTimer(UiWindow::Tool, kModeTextTimer, kModeTextMs); });
-}
 
 }  // namespace
 
 std::string StrengthText(int strength) { return std::to_string(strength) + "%"; }
 
-void SetFullScreenQuery(std::function<bool()> query) {
-    std::lock_guard<std::mutex> g(QueryLock());
-    if (query)
-        FullScreenQuery() = std::make_shared<std::function<bool()>>(std::move(query));
-    else
-        FullScreenQuery().reset();
-}
-
 namespace {
-
-std::mutex& WakeLock() {
-    static std::mutex m;
-    return m;
-}
-
-std::condition_variable& WakeCondition() {
-    static std::condition_variable cv;
-    return cv;
-}
-
-bool& WakePending() {
-    static bool pending = false;
-    return pending;
-}
 
 constexpr auto kResyncPeriod = std::chrono::milliseconds(550);
 
 }  // namespace
 
-void WakeModeController() {
+void WakeModeController(AppState& app) {
     {
-        std::lock_guard<std::mutex> g(WakeLock());
-        WakePending() = true;
+        std::lock_guard<std::mutex> g(app.modeWakeLock);
+        app.modeWakePending = true;
     }
-    WakeCondition().notify_all();
+    app.modeWake.notify_all();
 }
 
-void RequestModePresentation() {
-    App().modeApplied = false;
-    WakeModeController();
+void RequestModePresentation(AppState& app) {
+    app.modeApplied = false;
+    WakeModeController(app);
 }
 
-bool CycleProtectionMode() {
-    AppState& app = App();
+bool CycleProtectionMode(AppState& app) {
     const bool resumed = app.protectionPaused;
     if (resumed) {
         app.intelligentMode = true;  // resuming always enters intelligent mode
@@ -137,7 +51,7 @@ bool CycleProtectionMode() {
         app.intelligentMode = true;
         app.protectionPaused = false;
     }
-    RequestModePresentation();
+    RequestModePresentation(app);
     return resumed;
 }
 
@@ -150,99 +64,103 @@ const char* ModeText(ProtectionLook look) {
     return i18n::Tr("智能护眼中");
 }
 
-ModeController::ModeController(Hooks hooks) : hooks_(std::move(hooks)) {
+ModeController::ModeController(const CoreContext& ctx, Hooks hooks) : ctx_(ctx), hooks_(std::move(hooks)) {
     if (!hooks_.resyncDue) hooks_.resyncDue = [this] { return k_ > 10; };
     if (!hooks_.sleep) hooks_.sleep = RealSleep;
-    if (!hooks_.isForegroundFullScreen) hooks_.isForegroundFullScreen = AskFullScreen;
-    if (!hooks_.sendEvent) hooks_.sendEvent = SendEvent;
+    if (!hooks_.isForegroundFullScreen) hooks_.isForegroundFullScreen = [] { return false; };
+    if (!hooks_.sendEvent) hooks_.sendEvent = [this](const char* name) { ctx_.SendEvent(name); };
 }
 
+void ModeController::Show(const Presentation& part) { pending_.Merge(part); }
+
+void ModeController::Flush() {
+    if (pending_.Empty()) return;
+    if (hooks_.present) hooks_.present(pending_);
+    pending_ = Presentation();
+}
+
+namespace {
+
+Presentation Announcement(ProtectionLook look, std::string strengthText = {}) {
+    Presentation p;
+    p.mode = Presentation::Mode{look, ModeText(look), std::move(strengthText)};
+    return p;
+}
+
+}  // namespace
+
 void ModeController::PresentPaused() {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     app.modeApplied = true;
-    PostToSurface([](IControlSurface& s) {
-        s.SetNormalImage(UiWindow::Tool, "ButtonT3", "tool\\ButtonT32.png");
-        s.SetVisible(UiWindow::Tool, "ButtonT4", false);
-    });
     SaveConfigValue("Intelligence", 0);
     app.strength = 0;
-    PostSlider(0);
-    ResetDisplayRamp();
-    const char* text = ModeText(ProtectionLook::Paused);
-    PostModeText(text);
-    PostSettingsLook({"setting\\hybk2.png", kModeTextColourPaused, text, "setting\\LOGO08zt.png", ""});
-    PostRestartModeTextTimer();
+    ResetDisplayRamp(ctx_);
+    Presentation p = Announcement(ProtectionLook::Paused);
+    p.buttons = ProtectionLook::Paused;
+    p.slider = 0;
+    p.restartModeTextTimer = true;
+    Show(p);
 }
 
 void ModeController::PresentManual() {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     app.modeApplied = true;
     const std::string text = StrengthText(app.strength);
-    PostToSurface([text](IControlSurface& s) {
-        s.SetText(UiWindow::Tool, "ButtonT4", text);
-        s.SetVisible(UiWindow::Tool, "ButtonT4", true);
-    });
+    Presentation badge;
+    badge.strengthBadge = text;
+    Show(badge);
     if (app.strength == 0) {
-        PostToSurface([](IControlSurface& s) {
-            s.SetNormalImage(UiWindow::Tool, "ButtonT3", "tool\\ButtonT32.png");
-            s.SetVisible(UiWindow::Tool, "ButtonT4", false);
-        });
-        ResetDisplayRamp();
+        Presentation paused;
+        paused.buttons = ProtectionLook::Paused;
+        Show(paused);
+        ResetDisplayRamp(ctx_);
         app.protectionPaused = true;
-        RequestModePresentation();  // the paused presentation follows at once
+        RequestModePresentation(app);  // the paused presentation follows at once
         return;
     }
-    PostToSurface([](IControlSurface& s) {
-        s.SetNormalImage(UiWindow::Tool, "ButtonT3", "tool\\ButtonT31.png");
-        s.SetVisible(UiWindow::Tool, "ButtonT4", true);
-    });
     SaveConfigValue("Intelligence", 0);
-    ApplyStrength();
-    const char* modeText = ModeText(ProtectionLook::Manual);
-    PostModeText(modeText);
-    PostSettingsLook({"setting\\hybk1.png", kModeTextColourActive, modeText, "setting\\LOGO_08_1.png", text});
-    PostRestartModeTextTimer();
+    ApplyStrength(ctx_);
+    Presentation p = Announcement(ProtectionLook::Manual, text);
+    p.buttons = ProtectionLook::Manual;
+    p.restartModeTextTimer = true;
+    Show(p);
 }
 
 void ModeController::PresentIntelligent() {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     app.modeApplied = true;
-    PostToSurface([](IControlSurface& s) {
-        s.SetVisible(UiWindow::Tool, "ButtonT4", false);
-        s.SetNormalImage(UiWindow::Tool, "ButtonT3", "tool\\ButtonT30.png");
-    });
-    const char* text = ModeText(ProtectionLook::Intelligent);
-    PostModeText(text);
-    PostSettingsLook({"setting\\hybk1.png", kModeTextColourActive, text, "setting\\LOGO_08.png", ""});
+    Presentation p = Announcement(ProtectionLook::Intelligent);
+    p.buttons = ProtectionLook::Intelligent;
+    Show(p);
 
     GammaRamp scratch;
-    ApplyIntelligentSchedule(scratch);
+    ApplyIntelligentSchedule(app, scratch);
     const int target = LoadConfigValue("pos", app.strength);
-    if (app.strength == target) PostSlider(target);
-    SurfaceBatch* batch = CurrentSurfaceBatch();
-    while (app.strength < target) {
-        app.strength = app.strength + 1;
-        PostSlider(app.strength);
-        if (batch) batch->Flush();  // every step of the glide shows
-        ApplyStrengthStep();
-        hooks_.sleep(8);
-    }
-    while (app.strength > target) {
-        app.strength = app.strength - 1;
-        PostSlider(app.strength);
-        if (batch) batch->Flush();
-        ApplyStrengthStep();
+    if (app.strength == target) ShowSlider(target);
+    while (app.strength != target) {
+        app.strength = app.strength + (app.strength < target ? 1 : -1);
+        ShowSlider(app.strength);
+        Flush();  // every step of the glide shows
+        ApplyStrengthStep(ctx_);
         hooks_.sleep(8);
     }
     SaveConfigValue("Intelligence", 1);
-    PostRestartModeTextTimer();
+    Presentation last;
+    last.restartModeTextTimer = true;
+    Show(last);
+}
+
+void ModeController::ShowSlider(int value) {
+    Presentation p;
+    p.slider = value;
+    Show(p);
 }
 
 void ModeController::Resynchronise() {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     if (!app.protectionPaused) {
         app.strength = LoadConfigValue("pos", app.strength);
-        ApplyStrength();
+        ApplyStrength(ctx_);
     }
     bool dimming;
     {
@@ -259,44 +177,31 @@ void ModeController::Resynchronise() {
                           !dimming && colourKnown ? userColour : 0};
     const bool post = lastResyncLook_ != look;
     lastResyncLook_ = look;
-    if (post && look.slider >= 0) PostSlider(look.slider);
+    if (post) {
+        Presentation p;
+        if (look.slider >= 0) p.slider = look.slider;
+        p.colours = dimming ? ColourOptionsState{false, 0, NightColoursText()}
+                            : ColourOptionsState{true, look.colour, ColourDescription(look.colour)};
+        Show(p);
+    }
     if (dimming) {
-        if (post)
-            PostToSurface([](IControlSurface& s) {
-                for (const char* opt : kColourOptions) s.SetEnabled(UiWindow::Settings, opt, false);
-                s.SetText(UiWindow::Settings, "txt_yanse", NightColoursText());
-            });
         {
             std::lock_guard<std::mutex> g(app.sleepLock);
             platform::DebugOutput((std::to_string(app.sleepDimActive ? 1 : 0) + "\r\n").c_str());
         }
-        CopyColourTableToActive(1);
+        CopyColourTableToActive(app, 1);
         {
             std::lock_guard<std::mutex> g(app.colourLock);
             app.colour = 1;
         }
-        if (post)
-            PostToSurface([](IControlSurface& s) {
-                for (const char* opt : kColourOptions) s.SetSelected(UiWindow::Settings, opt, false);
-            });
         app.rampReady = true;
         return;
     }
-    if (post)
-        PostToSurface([](IControlSurface& s) {
-            for (const char* opt : kColourOptions) s.SetEnabled(UiWindow::Settings, opt, true);
-        });
-    if (post && colourKnown)
-        PostToSurface([c = userColour](IControlSurface& s) {
-            s.SetSelected(UiWindow::Settings, kColourOptions[c - 1], true);
-            s.SetText(UiWindow::Settings, "txt_yanse", ColourDescription(c));
-            if (c == 1) s.SetDisabledImage(UiWindow::Settings, kColourOptions[0], "");
-        });
     {
         std::lock_guard<std::mutex> g(app.colourLock);
         const int c = app.userColour;
         if (c >= 1 && c <= kColourCount) {
-            CopyColourTableToActive(c);
+            CopyColourTableToActive(app, c);
             app.colour = c;
         }
     }
@@ -304,7 +209,7 @@ void ModeController::Resynchronise() {
 }
 
 void ModeController::ShowToolWindowIfWanted() {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     if (!app.toolWindowEnabled) {
         lastToolShown_ = -1;  // someone else owns the window's visibility now
         return;
@@ -312,12 +217,13 @@ void ModeController::ShowToolWindowIfWanted() {
     const int shown = hooks_.isForegroundFullScreen() ? 0 : 1;
     if (shown == lastToolShown_) return;
     lastToolShown_ = shown;
-    PostToSurface([shown](IControlSurface& s) { s.ShowWindow(UiWindow::Tool, shown == 1); });
+    Presentation p;
+    p.toolWindowShown = shown == 1;
+    Show(p);
 }
 
 void ModeController::Pass() {
-    SurfaceBatch batch;
-    AppState& app = App();
+    AppState& app = ctx_.app;
     if (!app.modeApplied) {
         lastResyncLook_.reset();
         const bool intelligent = app.intelligentMode;
@@ -339,6 +245,7 @@ void ModeController::Pass() {
         k_ = 0;
     }
     ++k_;
+    Flush();  // one record per pass: the UI thread wakes once for it
 }
 
 void ModeController::Run() {
@@ -351,88 +258,62 @@ void ModeController::Run() {
     };
     for (;;) {
         Pass();
-        std::unique_lock<std::mutex> lock(WakeLock());
+        AppState& app = ctx_.app;
+        std::unique_lock<std::mutex> lock(app.modeWakeLock);
         // A request that came while the pass ran is not lost: it left the flag set.
-        WakeCondition().wait_until(lock, nextResync, [] { return WakePending(); });
-        WakePending() = false;
+        app.modeWake.wait_until(lock, nextResync, [&] { return app.modeWakePending; });
+        app.modeWakePending = false;
     }
 }
 
-// The stepper sleeps on this condition while no button is held, so at rest it
+// The stepper sleeps on stepWake while no button is held, so at rest it
 // never wakes.
-namespace {
-
-std::mutex& StepLock() {
-    static std::mutex m;
-    return m;
-}
-
-std::condition_variable& StepWake() {
-    static std::condition_variable cv;
-    return cv;
-}
-
-}  // namespace
-
-void SetStepActive(int active, int direction) {
-    AppState& app = App();
+void SetStepActive(AppState& app, int active, int direction) {
     {
-        std::lock_guard<std::mutex> g(StepLock());
+        std::lock_guard<std::mutex> g(app.stepLock);
         app.stepDirection = direction;
         app.stepActive = active;
     }
-    StepWake().notify_all();
+    app.stepWake.notify_all();
 }
 
-void StopStepping() {
-    AppState& app = App();
-    std::lock_guard<std::mutex> g(StepLock());
+void StopStepping(AppState& app) {
+    std::lock_guard<std::mutex> g(app.stepLock);
     if (app.stepActive == 1) app.stepActive = 0;
 }
 
-void StrengthStep(const std::function<void(int)>& sleep) {
-    AppState& app = App();
+void StrengthStep(const CoreContext& ctx, const std::function<void(int)>& sleep, const Presenter& present) {
+    AppState& app = ctx.app;
     if (app.stepActive != 1) return;
-    if (app.stepDirection == 0) {
-        if (app.strength < 100) {
-            app.strength = app.strength + 1;
-            const int v = app.strength;
-            PostToSurface([v](IControlSurface& s) {
-                s.SetSliderValue(UiWindow::Settings, "slider1", v);
-                s.SetText(UiWindow::Tool, "ButtonT4", StrengthText(v));
-            });
-            sleep(15);
-        }
-    } else if (app.stepDirection == 1) {
-        if (app.strength > 0) {
-            app.strength = app.strength - 1;
-            const int v = app.strength;
-            PostToSurface([v](IControlSurface& s) {
-                s.SetSliderValue(UiWindow::Settings, "slider1", v);
-                s.SetText(UiWindow::Tool, "ButtonT4", StrengthText(v));
-            });
-            sleep(15);
-        } else {
-            app.protectionPaused = true;
-        }
+    const int step = app.stepDirection == 0 ? 1 : app.stepDirection == 1 ? -1 : 0;
+    const int next = app.strength + step;
+    if (step != 0 && next >= 0 && next <= 100) {
+        app.strength = next;
+        Presentation p;
+        p.slider = next;
+        p.strengthBadge = StrengthText(next);
+        if (present) present(p);
+        sleep(15);
+    } else if (step < 0) {
+        app.protectionPaused = true;
     }
-    RequestModePresentation();
-    ApplyStrength();
+    RequestModePresentation(app);
+    ApplyStrength(ctx);
 }
 
-void ModeControllerThread() {
-    ModeController controller;
+void ModeControllerThread(const CoreContext& ctx, ModeController::Hooks hooks) {
+    ModeController controller(ctx, std::move(hooks));
     controller.Run();
 }
 
-void StrengthStepperThread() {
-    AppState& app = App();
+void StrengthStepperThread(const CoreContext& ctx, Presenter present) {
+    AppState& app = ctx.app;
     for (;;) {
         {
-            std::unique_lock<std::mutex> lock(StepLock());
-            StepWake().wait(lock, [&] { return app.stepActive == 1; });
+            std::unique_lock<std::mutex> lock(app.stepLock);
+            app.stepWake.wait(lock, [&] { return app.stepActive == 1; });
         }
-        StrengthStep(RealSleep);
+        StrengthStep(ctx, RealSleep, present);
         RealSleep(30);
     }
 }

@@ -1,9 +1,14 @@
 #pragma once
 // The protection mode controller and the strength stepper. User-interface
 // handlers only set AppState flags (intelligentMode, protectionPaused,
-// modeApplied, stepActive); these two loops present the change: texts and
-// images of both windows (posted to the UI thread), stored values, the
-// display ramp, and a gradual glide of the strength.
+// modeApplied, stepActive); these two loops present the change: a
+// presentation record for the forms, stored values, the display ramp, and a
+// gradual glide of the strength.
+#include "app/Presentation.h"
+
+struct AppState;
+struct CoreContext;
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,12 +18,16 @@ public:
     struct Hooks {
         std::function<void(int ms)> sleep;          // default: real sleep
         std::function<bool()> isForegroundFullScreen;  // default: never
-        std::function<void(const char*)> sendEvent;  // default: the statistics report
+        std::function<void(const char*)> sendEvent;  // default: the context's statistics report
         // Whether this pass resynchronises; default: every 11th pass.
         std::function<bool()> resyncDue;
+        // Receives what is to be shown, at most one record per pass (and one
+        // per step of a glide); default: nowhere.
+        Presenter present;
     };
 
-    explicit ModeController(Hooks hooks = {});
+    // `ctx` outlives the controller.
+    explicit ModeController(const CoreContext& ctx, Hooks hooks = {});
 
     // One pass of the loop: a pending presentation, the full-screen watcher,
     // the resynchronisation on every 11th pass. The caller sleeps 50 ms.
@@ -36,8 +45,14 @@ public:
 
 private:
     void ShowToolWindowIfWanted();
+    void ShowSlider(int value);
+    // Collects a part of this pass's record; Flush hands the record on.
+    void Show(const Presentation& part);
+    void Flush();
 
+    const CoreContext& ctx_;
     Hooks hooks_;
+    Presentation pending_;
     int k_ = 0;
     // What the full-screen watcher last asked of the tool window, so that it
     // posts (and repaints) only on a change: -1 unknown, 0 hidden, 1 shown.
@@ -57,32 +72,29 @@ private:
 };
 
 // Asks for a new presentation (clears modeApplied) and wakes the controller.
-void RequestModePresentation();
+void RequestModePresentation(AppState& app);
 // The mode button rule of both windows: paused resumes in intelligent mode,
 // intelligent pauses, manual goes intelligent; then a presentation is
 // requested. Returns true when it resumed from pause.
-bool CycleProtectionMode();
+bool CycleProtectionMode(AppState& app);
 // Wakes the controller to look at the flags again (tool window wanted or not,
 // full-screen window in front or not).
-void WakeModeController();
+void WakeModeController(AppState& app);
 
 // Thread bodies started at start-up; never return.
-[[noreturn]] void ModeControllerThread();
-[[noreturn]] void StrengthStepperThread();
+[[noreturn]] void ModeControllerThread(const CoreContext& ctx, ModeController::Hooks hooks);
+[[noreturn]] void StrengthStepperThread(const CoreContext& ctx, Presenter present);
 
 // One step of the stepper while a button is held (the thread calls it, then
-// sleeps 30 ms). `sleep` is called for the 15 ms pause after a move.
-void StrengthStep(const std::function<void(int)>& sleep);
+// sleeps 30 ms). `sleep` is called for the 15 ms pause after a move; each
+// move is presented (slider and badge) through `present`.
+void StrengthStep(const CoreContext& ctx, const std::function<void(int)>& sleep, const Presenter& present);
 // Press-and-hold requests from the tool window; they wake the stepper, which
 // otherwise sleeps without waking while no button is held.
-void SetStepActive(int active, int direction);
-void StopStepping();
+void SetStepActive(AppState& app, int active, int direction);
+void StopStepping(AppState& app);
 
 // The text "%d%%" of a strength.
 std::string StrengthText(int strength);
 // What the settings and tool windows say of a mode, in the interface language.
-enum class ProtectionLook { Paused, Manual, Intelligent };
 const char* ModeText(ProtectionLook look);
-// Starts the watcher that answers whether a full-screen window is in front;
-// installed by start-up, used by ModeControllerThread.
-void SetFullScreenQuery(std::function<bool()> query);

@@ -11,6 +11,7 @@
 #include "app/BooleanForm.h"
 #include "app/MainForm.h"
 #include "app/TextDump.h"
+#include "app/FormsLook.h"
 #include "app/WindowSurface.h"
 #include "eyecare/PiLaoForm.h"
 #include "eyecare/SettingForm.h"
@@ -70,7 +71,12 @@ int RefuseToStart(const platform::SingleInstance& instance) {
 UiLib::CUiString CUiStringOf(const std::string& utf8) { return UiLib::CUiString::FromUtf8(utf8); }
 }  // namespace
 
-COrvexApp::COrvexApp() = default;
+COrvexApp::COrvexApp() { ctx_.services.reports = &reports_; }
+
+// Each form shows its part of a presentation, on the UI thread: one wake-up per record.
+Presenter COrvexApp::FormsPresenter() {
+    return [this](const Presentation& p) { ctx_.PostToSurface([p](IControlSurface& s) { ShowOnForms(p, s); }); };
+}
 COrvexApp::~COrvexApp() = default;
 
 int COrvexApp::Main(int argc, char** argv) {
@@ -115,7 +121,7 @@ int COrvexApp::StartInstance(const CommandLine& cl) {
         std::fprintf(stderr, "tavolen: %s\n", notice.c_str());
 
     InstallClockFromEnvironment();
-    App().systemLanguageId = platform::SystemLanguageId();
+    app_.systemLanguageId = platform::SystemLanguageId();
 
     instance_ = std::make_unique<platform::SingleInstance>();
     switch (instance_->Acquire()) {
@@ -189,7 +195,7 @@ int COrvexApp::Command(const ControlRequest& request) {
 std::string COrvexApp::Obey(const std::string& line) {
     const std::optional<ControlRequest> request = ParseControlRequest(line);
     if (!request || !settings_) return ErrorReply("unknown command: " + line);
-    AppState& app = App();
+    AppState& app = app_;
     using Kind = ControlRequest::Kind;
     const bool paused = app.protectionPaused;
     Kind kind = request->kind;
@@ -200,17 +206,17 @@ std::string COrvexApp::Obey(const std::string& line) {
             // In intelligent mode the mode button pauses; in manual mode the
             // slider pulled to 0 does.
             if (app.intelligentMode)
-                CycleProtectionMode();
+                CycleProtectionMode(app);
             else
                 settings_->ChooseStrength(0);
             return OkReply("paused");
         case Kind::Resume:
             if (!paused) return OkReply("not paused");
-            CycleProtectionMode();
+            CycleProtectionMode(app);
             return OkReply("resumed in intelligent mode");
         case Kind::Intelligent:
             if (app.intelligentMode && !paused) return OkReply("already in intelligent mode");
-            CycleProtectionMode();
+            CycleProtectionMode(app);
             return OkReply("intelligent mode");
         case Kind::Strength:
             settings_->ChooseStrength(request->value);
@@ -238,7 +244,7 @@ std::string COrvexApp::Obey(const std::string& line) {
         std::lock_guard<std::mutex> g(app.colourLock);
         status.colour = app.userColour;
     }
-    status.sleepAid = SleepDimActive();
+    status.sleepAid = app.SleepDimActive();
     status.continuousUseMinutes = static_cast<int>(app.fatigueSeconds / 60);
     return OkReply(FormatStatus(status, request->json));
 }
@@ -270,7 +276,7 @@ int COrvexApp::HandOver() {
 }
 
 void COrvexApp::ReadStoredValues() {
-    AppState& app = App();
+    AppState& app = app_;
     // Each value by itself; a missing one leaves 0.
     const int intelligence = LoadConfigValue("Intelligence", 0);
     autoRun_ = LoadConfigValue("AutoRun", 0);
@@ -347,7 +353,7 @@ void COrvexApp::ShowBubble() {
 }
 
 void COrvexApp::CreateWindows(const CommandLine& cl) {
-    AppState& app = App();
+    AppState& app = app_;
     windows_ = std::make_unique<platform::WindowSystem>(*loop_);
     UiLib::CSkinSource::Instance().SetResourceFinder([](const char* type, int id) {
         const res::ResourceBytes found = res::FindResource(type, id);
@@ -362,17 +368,6 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     UiLib::WindowImplBase::SetFatalMessageHandler([this](const char16_t* text, const char16_t* caption) {
         dialog_->RunModal(caption, text, UiLib::MessageButtons::Ok);
     });
-    // The update offer: a yes/no box; yes opens the download page.
-    SetUpdateOfferSink([this](const UpdateOffer& offer) {
-        PostToUi([this, offer] {
-            dialog_->Show(UiLib::TranslateText(kUpdateCaption), UiLib::CUiString(offer.text.c_str()),
-                          UiLib::MessageButtons::YesNo,
-                          [url = offer.url](int answer) {
-                              if (answer == platform::IDYES) OpenWebAddress(url);
-                          });
-        });
-    });
-
     surface_ = std::make_unique<WindowSurface>();
     audio_ = std::make_unique<SectionAudio>();
     // Test only: run the exercise recordings faster so the whole routine fits a test.
@@ -384,15 +379,16 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     sh.exit = [this] { ExitSequence(); };
     sh.openAddress = [](const std::string& url) { OpenWebAddress(url); };
     sh.creditRest = [this](double s) { tracker_->CreditRest(s); };
-    settings_ = std::make_unique<SettingForm>(*audio_, std::move(sh));
+    sh.present = FormsPresenter();
+    settings_ = std::make_unique<SettingForm>(ctx_, *audio_, std::move(sh));
     BooleanForm::Hooks bh;
     bh.restartUsageTick = [this] { StartUsageTick(); };
     bh.showToolWindow = [this](bool show) {
         if (tool_) tool_->ShowWindow(show, false);
     };
-    bubble_ = std::make_unique<BooleanForm>(std::move(bh));
-    reminder_ = std::make_unique<PiLaoForm>([this] { settings_->ShowExerciseIntroduction(); });
-    tool_ = std::make_unique<MainForm>();
+    bubble_ = std::make_unique<BooleanForm>(ctx_, std::move(bh));
+    reminder_ = std::make_unique<PiLaoForm>(ctx_, [this] { settings_->ShowExerciseIntroduction(); });
+    tool_ = std::make_unique<MainForm>(ctx_);
     app.settingsWindow = settings_.get();
     app.bubbleWindow = bubble_.get();
     app.reminderWindow = reminder_.get();
@@ -418,14 +414,9 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     toolStyle.overrideRedirect = true;
     tool_->Create(nullptr, u"Tavolen工具窗", toolStyle, 0, 0, 0, 0);
 
-    // The tip of the health page comes from the tips feed.
-    SetTipSink([](const std::u16string& tip) {
-        const std::string text = Utf16ToUtf8(tip);
-        PostToSurface([text](IControlSurface& s) { s.SetText(UiWindow::Settings, "HuYantieshi", text); });
-    });
     surface_->SetWindow(UiWindow::Tool, tool_.get());
     surface_->SetWindow(UiWindow::Settings, settings_.get());
-    SetControlSurface(surface_.get());
+    ctx_.services.surface = surface_.get();
 
     if (cl.logonStart) {
         settings_->ShowWindow(false, false);
@@ -447,7 +438,7 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
 }
 
 void COrvexApp::RestoreToggles() {
-    AppState& app = App();
+    AppState& app = app_;
     if (autoRun_ == 1) Select(bubble_.get(), u"opt_qidong");
     if (windowHiding_ == 1) {
         tool_->ShowWindow(false, false);
@@ -466,8 +457,8 @@ void COrvexApp::RestoreToggles() {
 namespace {
 
 // Starts a named, detached worker thread.
-void StartNamed(const char* name, void (*body)()) {
-    StartDetached([name, body] {
+void StartNamed(const char* name, std::function<void()> body) {
+    StartDetached([name, body = std::move(body)] {
         pthread_setname_np(pthread_self(), name);
         body();
     });
@@ -476,61 +467,75 @@ void StartNamed(const char* name, void (*body)()) {
 }  // namespace
 
 void COrvexApp::StartWorkers() {
-    StartNamed("tv-stepper", StrengthStepperThread);
-    StartNamed("tv-mode", ModeControllerThread);
-    StartUpdateCheck();
+    StartNamed("tv-stepper", [this] { StrengthStepperThread(ctx_, FormsPresenter()); });
+    ModeController::Hooks hooks;
+    hooks.present = FormsPresenter();
+    // The platform lives as long as the process (the workers are never joined).
+    platform::IDesktopState* desktop = &platform_->Desktop();
+    hooks.isForegroundFullScreen = [desktop] { return desktop->IsForegroundFullScreen(); };
+    StartNamed("tv-mode", [this, hooks = std::move(hooks)] { ModeControllerThread(ctx_, hooks); });
+    // The update offer: a yes/no box; yes opens the download page.
+    StartUpdateCheck({app_.systemLanguageId, LeadingNumber(kTavolenVersion), [this](const UpdateOffer& offer) {
+                          ctx_.PostToUi([this, offer] {
+                              dialog_->Show(UiLib::TranslateText(kUpdateCaption),
+                                            UiLib::CUiString(offer.text.c_str()), UiLib::MessageButtons::YesNo,
+                                            [url = offer.url](int answer) {
+                                                if (answer == platform::IDYES) OpenWebAddress(url);
+                                            });
+                          });
+                      }});
 }
 
 int COrvexApp::StartUp(const CommandLine& cl) {
-    AppState& app = App();
+    AppState& app = app_;
     // Before the first text is built or chosen.
     SelectInterfaceLanguage();
     platform::IGammaOutput* gamma = &platform_->Gamma();
-    SetRampOutput([gamma](const GammaRamp& ramp) { gamma->Load(ramp); });
+    ctx_.services.rampOutput = [gamma](const GammaRamp& ramp) { gamma->Load(ramp); };
     platform::SingleInstance* instance = instance_.get();
     platform_->OnConnectionLost([instance] {
         FlushConfig();
         instance->Withdraw();  // its window is gone with the connection
     });
 
-    ResetDisplayRamp();
+    ResetDisplayRamp(ctx_);
     {
         std::lock_guard<std::mutex> g(app.colourLock);
         app.colour = 1;
         app.userColour = 1;
     }
-    BuildColourTables(TableHalf::ActiveTable);
+    BuildColourTables(app_, TableHalf::ActiveTable);
     // A first start keeps the user's choices as an installed one does; a
     // settings file that cannot be made leaves the defaults (said once).
     PrepareConfigKey();
-    StartInstallReport();
+    reports_.StartInstallReport();
     ReadStoredValues();
 
     platform::EventLoop* loop = loop_.get();
     // Work for the UI thread that comes from the UI thread itself runs at once:
     // no extra pass of the loop, no extra wake-up.
-    SetUiDispatcher([loop](std::function<void()> work) {
+    ctx_.services.postToUi = [loop](std::function<void()> work) {
         if (loop->IsLoopThread())
             work();
         else
             loop->Post(std::move(work));
-    });
+    };
     platform::IDesktopState* desktop = &platform_->Desktop();
-    desktop->OnFullScreenChanged(WakeModeController);
-    SetFullScreenQuery([desktop] { return desktop->IsForegroundFullScreen(); });
+    desktop->OnFullScreenChanged([this] { WakeModeController(app_); });
     tracker_ = std::make_unique<UsageTracker>(
+        app_,
         UsageTracker::Inputs{TickCountMs, [desktop] { return desktop->IdleMs(); },
                              [desktop] { return desktop->IsDesktopLocked(); }},
-        UsageTracker::Effects{StartActivityReport,
-                              [](const std::string& label) {
-                                  PostToSurface([label](IControlSurface& s) {
+        UsageTracker::Effects{[this] { reports_.StartActivityReport(); },
+                              [this](const std::string& label) {
+                                  ctx_.PostToSurface([label](IControlSurface& s) {
                                       s.SetText(UiWindow::Settings, "txt_riqi", label);
                                   });
                               },
                               [this] {
                                   if (reminder_) reminder_->ShowFatigueReminder();
                               },
-                              RefreshHealthTab});
+                              [this] { RefreshHealthTab(ctx_); }});
 
     CreateWindows(cl);
     tray_ = std::make_unique<TrayIcon>(*loop_, platform_->NewTray());
@@ -553,7 +558,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     RestoreToggles();
     DumpTexts("start");
 
-    BuildColourTables(TableHalf::ColourTables);
+    BuildColourTables(app_, TableHalf::ColourTables);
     {
         std::lock_guard<std::mutex> g(app.colourLock);
         app.colour = LoadConfigValue("hycolor", app.colour);
@@ -561,13 +566,13 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     }
     if (app.colour >= 1 && app.colour <= 5)
         Select(settings_.get(), CUiStringOf("opt_yanse" + std::to_string(app.colour)).GetData());
-    ApplyStrength();
-    PostToSurface([s = app.strength.load()](IControlSurface& surface) {
+    ApplyStrength(ctx_);
+    ctx_.PostToSurface([s = app.strength.load()](IControlSurface& surface) {
         surface.SetSliderValue(UiWindow::Settings, "slider1", s);
     });
     StartWorkers();
     app.dateLabel = MakeDateLabel(NowTime());
-    PostToSurface([label = app.dateLabel](IControlSurface& surface) {
+    ctx_.PostToSurface([label = app.dateLabel](IControlSurface& surface) {
         surface.SetText(UiWindow::Settings, "txt_riqi", label);
     });
     app.fatigueSeconds = 0.0;
@@ -590,7 +595,6 @@ void COrvexApp::ExitSequence() {
     if (exiting_) return;
     exiting_ = true;
     DumpTexts("exit");
-    SetRampOutput(nullptr);
     if (platform_) platform_->Gamma().SealWithIdentity();
     if (tray_) tray_->Remove();
     if (menu_) menu_->Dismiss();

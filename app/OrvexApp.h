@@ -1,6 +1,12 @@
 #pragma once
 // The application object: single instance, start-up, the message loop and
 // the exit sequence that leaves the display neutral.
+#include "app/AppState.h"
+#include "app/CoreContext.h"
+#include "app/Presentation.h"
+#include "app/ReportsSettings.h"
+#include "online/Reports.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +67,15 @@ private:
     int StartUp(const struct CommandLine& cl);
     void ReadStoredValues();
     void StartWorkers();
+    // Hands each record to the forms on the UI thread.
+    Presenter FormsPresenter();
+
+    // The state and services that the core and the forms share. The object
+    // is never destroyed (main leaves with _exit), so detached workers may
+    // hold on to both until the process ends.
+    AppState app_;
+    Reports reports_{SettingsFileReportsStore()};
+    CoreContext ctx_{app_, {}};
 
     std::unique_ptr<platform::SingleInstance> instance_;
     std::unique_ptr<platform::ControlServer> control_;

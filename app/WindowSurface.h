@@ -1,8 +1,10 @@
 #pragma once
 // The control surface of the two application windows: each operation finds
 // the named control in the window's manager and applies itself there. Runs
-// on the UI thread only (workers reach it through PostToSurface).
+// on the UI thread only (workers reach it through CoreContext::PostToSurface).
 #include "app/ControlSurface.h"
+
+#include <functional>
 
 namespace UiLib {
 class WindowImplBase;

@@ -3,6 +3,7 @@
 // trip that waits for it.
 #include "app/AppState.h"
 #include "app/ColourEngine.h"
+#include "app/CoreContext.h"
 #include "app/ConfigStore.h"
 #include "platform/x11/GammaDisplay.h"
 #include "platform/Paths.h"
@@ -16,10 +17,11 @@
 #include <unistd.h>
 
 static void BM_BuildAllRamps(benchmark::State& state) {
+    AppState app;
     for (auto _ : state) {
-        BuildColourTables(TableHalf::ActiveTable);
-        BuildColourTables(TableHalf::ColourTables);
-        benchmark::DoNotOptimize(ActiveTableRamp(50));
+        BuildColourTables(app, TableHalf::ActiveTable);
+        BuildColourTables(app, TableHalf::ColourTables);
+        benchmark::DoNotOptimize(ActiveTableRamp(app, 50));
     }
     state.SetLabel("606 ramps");
 }
@@ -43,18 +45,19 @@ static void BM_ApplyStrengthOnXvfb(benchmark::State& state) {
         unlink(platform::SettingsFilePath().c_str());
     platform::InstallXErrorHandlers();
     platform::GammaDisplay gamma(x.Name());
-    BuildColourTables(TableHalf::ActiveTable);
-    BuildColourTables(TableHalf::ColourTables);
-    SetRampOutput([&](const GammaRamp& r) { gamma.Load(r); });
-    App().intelligentMode = false;
+    AppState app;
+    BuildColourTables(app, TableHalf::ActiveTable);
+    BuildColourTables(app, TableHalf::ColourTables);
+    CoreContext ctx{app, {}};
+    ctx.services.rampOutput = [&](const GammaRamp& r) { gamma.Load(r); };
+    app.intelligentMode = false;
     int level = 0;
     for (auto _ : state) {
-        App().strength = state.range(0) == 1 ? 40 : 1 + (level++ % 100);
-        ApplyStrength();
+        app.strength = state.range(0) == 1 ? 40 : 1 + (level++ % 100);
+        ApplyStrength(ctx);
         gamma.Sync();
     }
-    SetRampOutput(nullptr);
-}
+    }
 BENCHMARK(BM_ApplyStrengthOnXvfb)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
 #include "eyecare/ExercisePlayer.h"
 
-#include "app/ControlSurface.h"
+#include "app/CoreContext.h"
 #include "i18n/Translate.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
@@ -28,10 +28,6 @@ const ExerciseSection kSections[5] = {
 constexpr int kChineseRecordings = 107;  // "MP3" 107-111
 constexpr int kEnglishRecordings = 112;  // "MP3" 112-116
 
-void WithSurface(const std::function<void(IControlSurface&)>& ops) {
-    if (IControlSurface* s = ControlSurface()) ops(*s);
-}
-
 }  // namespace
 
 const ExerciseSection& ExerciseSectionText(int section) {
@@ -50,9 +46,13 @@ std::string ExtractSectionAudio(int section) {
     return path;
 }
 
-ExercisePlayer::ExercisePlayer(IExerciseAudio& audio, std::function<void(double)> creditRest,
+ExercisePlayer::ExercisePlayer(const CoreContext& ctx, IExerciseAudio& audio, std::function<void(double)> creditRest,
                                std::function<std::string(int)> extract)
-    : audio_(audio), creditRest_(std::move(creditRest)), extract_(std::move(extract)) {}
+    : audio_(audio), creditRest_(std::move(creditRest)), extract_(std::move(extract)), ctx_(ctx) {}
+
+void ExercisePlayer::WithSurface(const std::function<void(IControlSurface&)>& ops) const {
+    if (IControlSurface* s = ctx_.services.surface) ops(*s);
+}
 
 void ExercisePlayer::OpenSection(int section) {
     // A recording that cannot be written or opened leaves no device: the

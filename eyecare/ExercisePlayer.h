@@ -34,13 +34,17 @@ const ExerciseSection& ExerciseSectionText(int section);
 // path, empty on failure.
 std::string ExtractSectionAudio(int section);
 
+struct CoreContext;
+class IControlSurface;
+
 class ExercisePlayer {
 public:
     static constexpr int kTimer = 1001;
     static constexpr int kTickMs = 100;
     static constexpr int kSectionMs = 40000;
 
-    ExercisePlayer(IExerciseAudio& audio, std::function<void(double)> creditRest,
+    // Shows itself on `ctx`'s control surface (UI thread); `ctx` outlives the player.
+    ExercisePlayer(const CoreContext& ctx, IExerciseAudio& audio, std::function<void(double)> creditRest,
                    std::function<std::string(int)> extract = ExtractSectionAudio);
 
     // "开始" on the introduction page: section 1 from the start.
@@ -67,6 +71,9 @@ private:
     IExerciseAudio& audio_;
     std::function<void(double)> creditRest_;
     std::function<std::string(int)> extract_;
+    const CoreContext& ctx_;
+    // Runs `ops` against the control surface, if there is one.
+    void WithSurface(const std::function<void(IControlSurface&)>& ops) const;
     bool deviceOpen_ = false;
     int section_ = 1;
     int countdown_ = 40;

@@ -1,18 +1,17 @@
 #include "eyecare/HealthTab.h"
 
-#include "app/AppState.h"
-#include "app/ControlSurface.h"
+#include "app/CoreContext.h"
 #include "eyecare/HealthFormat.h"
 
 #include <algorithm>
 
-void RefreshHealthTab() {
-    const AppState& app = App();
+void RefreshHealthTab(const CoreContext& ctx) {
+    const AppState& app = ctx.app;
     const std::string countdown = FormatFatigueCountdown(std::min(app.fatigueSeconds, 3600.0));
     const std::string used = FormatDuration(app.usageSecondsToday);
     const std::string fatigued = FormatDuration(app.fatigueUseSecondsToday);
     const FatigueImages images = FatigueImagesOf(FatigueLevelOf(app.fatigueSeconds));
-    PostToSurface([=](IControlSurface& s) {
+    ctx.PostToSurface([=](IControlSurface& s) {
         s.SetText(UiWindow::Settings, "txt_tongjixinxi", countdown);
         s.SetText(UiWindow::Settings, "txt_diuannaoshiyong", used);
         s.SetText(UiWindow::Settings, "txt_pilaoshiyong", fatigued);

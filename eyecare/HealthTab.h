@@ -2,4 +2,6 @@
 // Shows the usage tracker's counters on the health page: the countdown,
 // today's use, fatigued use, and the fatigue face on the page and on the
 // health tab option.
-void RefreshHealthTab();
+struct CoreContext;
+
+void RefreshHealthTab(const CoreContext& ctx);

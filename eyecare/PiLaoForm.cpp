@@ -1,15 +1,15 @@
 #include "eyecare/PiLaoForm.h"
 
+#include "app/CoreContext.h"
 #include "online/EventNames.h"
-#include "online/Reports.h"
 #include "platform/NativeWindow.h"
 #include "platform/WindowSystem.h"
 #include "uilib/core/ControlUI.h"
 
 using UiLib::CUiString;
 
-PiLaoForm::PiLaoForm(std::function<void()> openExercise, const char16_t* skinFile)
-    : OrvexForm(skinFile), openExercise_(std::move(openExercise)) {}
+PiLaoForm::PiLaoForm(const CoreContext& ctx, std::function<void()> openExercise, const char16_t* skinFile)
+    : OrvexForm(skinFile), ctx_(ctx), openExercise_(std::move(openExercise)) {}
 
 
 void PiLaoForm::InitWindow() { exercise_ = m_pm.FindControl(u"btn_ybjc"); }
@@ -29,7 +29,7 @@ void PiLaoForm::Notify(UiLib::TNotifyMsg& msg) {
         if (name == u"btn_ybjc") {
             if (openExercise_) openExercise_();
             ShowWindow(false, false);
-            SendEvent(kEventRemindExercise);
+            ctx_.SendEvent(kEventRemindExercise);
         } else if (name == u"btn_ybjcc") {
             ShowWindow(false, false);
         }

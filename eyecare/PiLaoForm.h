@@ -5,11 +5,15 @@
 
 #include <functional>
 
+struct CoreContext;
+
 class PiLaoForm : public OrvexForm {
 public:
 
-    // `openExercise` shows the settings window on the exercise introduction.
-    explicit PiLaoForm(std::function<void()> openExercise, const char16_t* skinFile = u"pilaotixing.xml");
+    // `openExercise` shows the settings window on the exercise introduction;
+    // `ctx` outlives the window.
+    PiLaoForm(const CoreContext& ctx, std::function<void()> openExercise,
+              const char16_t* skinFile = u"pilaotixing.xml");
 
     void InitWindow() override;
     void Notify(UiLib::TNotifyMsg& msg) override;
@@ -21,6 +25,7 @@ protected:
     LRESULT OnNcHitTest(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
+    const CoreContext& ctx_;
     std::function<void()> openExercise_;
     UiLib::CControlUI* exercise_ = nullptr;
 };

@@ -1,8 +1,9 @@
 #include "eyecare/SettingForm.h"
 
 #include "app/AppState.h"
+#include "app/CoreContext.h"
+#include "app/Clock.h"
 #include "app/ColourEngine.h"
-#include "app/ControlSurface.h"
 #include "app/ModeController.h"
 #include "online/EventNames.h"
 #include "online/Reports.h"
@@ -25,8 +26,8 @@ UiLib::COptionUI* AsOption(UiLib::CControlUI* c) {
 
 }  // namespace
 
-SettingForm::SettingForm(IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile)
-    : OrvexForm(skinFile), hooks_(std::move(hooks)), player_(audio, [this](double s) {
+SettingForm::SettingForm(const CoreContext& ctx, IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile)
+    : OrvexForm(skinFile), ctx_(ctx), hooks_(std::move(hooks)), player_(ctx, audio, [this](double s) {
           if (hooks_.creditRest) hooks_.creditRest(s);
       }) {}
 
@@ -37,7 +38,7 @@ UiLib::CControlUI* SettingForm::Control(const char16_t* name) const {
 
 void SettingForm::InitWindow() {
     // The statistics check box shows the stored switch; the skin has it on.
-    if (auto* o = AsOption(Control(u"chk_reports"))) o->Selected(ReportsSwitchedOn());
+    if (auto* o = AsOption(Control(u"chk_reports"))) o->Selected(ctx_.services.reports && ctx_.services.reports->SwitchedOn());
 }
 
 void SettingForm::SelectPage(int page) {
@@ -56,13 +57,13 @@ void SettingForm::StartUsageTick() {
 
 void SettingForm::SelectColourOption(int colour) {
     auto* text = Control(u"txt_yanse");
-    if (SleepDimActive()) {
+    if (ctx_.app.SleepDimActive()) {
         if (text) text->SetText(CUiString::FromUtf8(NightColoursText()).GetData());
         return;
     }
     if (text) text->SetText(CUiString::FromUtf8(ColourDescription(colour)).GetData());
-    SelectColour(colour);
-    SendEvent(ColourEventName(colour));
+    SelectColour(ctx_.app, colour);
+    ctx_.SendEvent(ColourEventName(colour));
 }
 
 void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
@@ -81,22 +82,24 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
         } else if (name == u"optHuyan") {
             StopExercise();
             SelectPage(0);
-            SendEvent(kEventMainProtect);
+            ctx_.SendEvent(kEventMainProtect);
         } else if (name == u"optJiankang") {
             StopExercise();
             SelectPage(1);
-            PickTip();
+            PickTip(TickCountMs(), [this](const std::u16string& tip) {
+                if (auto* text = Control(u"HuYantieshi")) text->SetText(tip.c_str());
+            });
             StartTipsFetch();
-            SendEvent(kEventMainHealth);
+            ctx_.SendEvent(kEventMainHealth);
         } else if (name == u"optGuanYu") {
             StopExercise();
             SelectPage(2);
-            SendEvent(kEventMainAbout);
+            ctx_.SendEvent(kEventMainAbout);
         } else if (name == u"btn_showyanbaojiancao1") {
             StopExercise();
             SelectPage(3);
             if (auto* o = AsOption(Control(u"optJiankang"))) o->Selected(false);
-            SendEvent(kEventHealthExercise);
+            ctx_.SendEvent(kEventHealthExercise);
         } else if (name == u"btn_quityanbaojiancao") {
             SelectPage(1);
             if (auto* o = AsOption(Control(u"optJiankang"))) o->Selected(true);
@@ -104,12 +107,12 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
             SelectPage(3);
         } else if (name == u"btn_startyanbaojiancao") {
             player_.Start();
-            SendEvent(kEventHealthStartExercise);
+            ctx_.SendEvent(kEventHealthStartExercise);
         } else if (name == u"btn_startyanbaojiancao1") {
             player_.TogglePause();
         } else if (name == u"btn_mode" || name == u"txt_mode") {
             // Resuming from pause is not passed on to the notify pump.
-            if (CycleProtectionMode()) passOn = false;
+            if (CycleProtectionMode(ctx_.app)) passOn = false;
         } else {
             for (int c = 1; c <= 5; ++c)
                 if (name == CUiString::Format("opt_yanse%d", c)) SelectColourOption(c);
@@ -119,11 +122,11 @@ void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
     } else if (msg.sType == u"selectchanged" && name == u"chk_zhumian") {
         auto* o = AsOption(msg.pSender);
         const bool on = o && o->IsSelected();
-        SetSleepAid(on);
-        SendEvent(on ? kEventProtectNightTrue : kEventProtectNightFalse);
+        SetSleepAid(ctx_.app, on);
+        ctx_.SendEvent(on ? kEventProtectNightTrue : kEventProtectNightFalse);
     } else if (msg.sType == u"selectchanged" && name == u"chk_reports") {
         auto* o = AsOption(msg.pSender);
-        SwitchReports(o && o->IsSelected());
+        if (ctx_.services.reports) ctx_.services.reports->Switch(o && o->IsSelected());
     }
     if (passOn) WindowImplBase::Notify(msg);
 }
@@ -157,7 +160,7 @@ platform::LRESULT SettingForm::OnLButtonDown(uint32_t, platform::WPARAM, platfor
     handled = false;
     UiLib::CControlUI* c = m_pm.FindControl(UiLib::POINT{platform::GetXLParam(lParam), platform::GetYLParam(lParam)});
     if (c && c->GetName() == u"slider1") {
-        AppState& app = App();
+        AppState& app = ctx_.app;
         app.intelligentMode = false;
         app.protectionPaused = false;
         app.modeApplied = false;
@@ -171,41 +174,48 @@ UiLib::CSliderUI* SettingForm::StrengthSlider() {
     return slider ? static_cast<UiLib::CSliderUI*>(slider->GetInterface(u"Slider")) : nullptr;
 }
 
+void SettingForm::Present(const Presentation& p) {
+    if (hooks_.present) hooks_.present(p);
+}
+
+void SettingForm::PresentStrengthBadge(int strength) {
+    Presentation p;
+    p.strengthBadge = StrengthText(strength);
+    Present(p);
+}
+
 // The strength follows the thumb while it is dragged: at 0 protection pauses.
 void SettingForm::FollowSlider(int value) {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     app.strength = value;
     app.intelligentMode = false;
     if (app.strength < 1) {
         app.protectionPaused = true;
-        PostToSurface([](IControlSurface& surface) {
-            surface.SetNormalImage(UiWindow::Tool, "ButtonT3", "tool\\ButtonT32.png");
-            surface.SetVisible(UiWindow::Tool, "ButtonT4", false);
-        });
-        RequestModePresentation();
+        Presentation paused;
+        paused.buttons = ProtectionLook::Paused;
+        Present(paused);
+        RequestModePresentation(ctx_.app);
     } else {
         app.protectionPaused = false;
-        const std::string text = StrengthText(app.strength);
-        PostToSurface([text](IControlSurface& surface) { surface.SetText(UiWindow::Tool, "ButtonT4", text); });
-        ApplyStrength();
-        RequestModePresentation();
+        PresentStrengthBadge(app.strength);
+        ApplyStrength(ctx_);
+        RequestModePresentation(ctx_.app);
     }
 }
 
 // The slider's value chosen: manual mode at it, presented by the controller.
 void SettingForm::StrengthChosen(int value) {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     app.strength = value;
-    const std::string text = StrengthText(app.strength);
-    PostToSurface([text](IControlSurface& s) { s.SetText(UiWindow::Tool, "ButtonT4", text); });
-    ApplyStrength();
+    PresentStrengthBadge(app.strength);
+    ApplyStrength(ctx_);
     app.intelligentMode = false;
     app.protectionPaused = false;
-    RequestModePresentation();
+    RequestModePresentation(ctx_.app);
 }
 
 void SettingForm::ChooseStrength(int value) {
-    AppState& app = App();
+    AppState& app = ctx_.app;
     auto* s = StrengthSlider();
     if (s) s->SetValue(value);
     // A drag to `value` and its release: the same flags, looks and report.
@@ -213,13 +223,13 @@ void SettingForm::ChooseStrength(int value) {
     app.protectionPaused = false;
     app.modeApplied = false;
     FollowSlider(value);
-    SendEvent(app.protectionPaused ? kEventProtectFilterStop : kEventProtectFilterFree);
+    ctx_.SendEvent(app.protectionPaused ? kEventProtectFilterStop : kEventProtectFilterFree);
     StrengthChosen(value);
 }
 
 bool SettingForm::ChooseColour(int colour) {
     if (colour < 1 || colour > 5) return false;
-    if (SleepDimActive()) {
+    if (ctx_.app.SleepDimActive()) {
         SelectColourOption(colour);  // says why the colour cannot change
         return false;
     }
@@ -236,7 +246,7 @@ void SettingForm::BringUp() {
 
 platform::LRESULT SettingForm::OnMouseMove(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
     handled = false;
-    if (App().sliderDragging != 1) return 0;
+    if (ctx_.app.sliderDragging != 1) return 0;
     // The slider has not seen this move yet: its value is the one of the move before.
     if (auto* s = StrengthSlider()) FollowSlider(s->GetValue());
     return 0;
@@ -244,7 +254,7 @@ platform::LRESULT SettingForm::OnMouseMove(uint32_t, platform::WPARAM, platform:
 
 platform::LRESULT SettingForm::OnLButtonUp(uint32_t, platform::WPARAM, platform::LPARAM lParam, bool& handled) {
     handled = false;
-    AppState& app = App();
+    AppState& app = ctx_.app;
     if (app.sliderDragging != 1) return 0;
     app.sliderDragging = 0;
     // Merged moves of a quick flick may never have shown the window the end
@@ -253,7 +263,7 @@ platform::LRESULT SettingForm::OnLButtonUp(uint32_t, platform::WPARAM, platform:
         const int landed = s->ValueFromPoint(UiLib::POINT{platform::GetXLParam(lParam), platform::GetYLParam(lParam)});
         if (landed != app.strength || (landed < 1) != app.protectionPaused) FollowSlider(landed);
     }
-    if (!app.intelligentMode) SendEvent(app.protectionPaused ? kEventProtectFilterStop : kEventProtectFilterFree);
+    if (!app.intelligentMode) ctx_.SendEvent(app.protectionPaused ? kEventProtectFilterStop : kEventProtectFilterFree);
     return 0;
 }
 

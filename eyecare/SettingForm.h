@@ -6,6 +6,7 @@
 // second-start activation.
 #include "eyecare/ExercisePlayer.h"
 #include "app/OrvexForm.h"
+#include "app/Presentation.h"
 #include "app/Project.h"
 
 #include <functional>
@@ -35,9 +36,11 @@ public:
         std::function<void()> exit;                      // menu command 40001
         std::function<void(const std::string&)> openAddress;
         std::function<void(double)> creditRest;          // end of the exercise routine
+        Presenter present;                               // what the slider changes elsewhere
     };
 
-    SettingForm(IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile = u"Setting.xml");
+    // `ctx` outlives the window.
+    SettingForm(const CoreContext& ctx, IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile = u"Setting.xml");
 
     void InitWindow() override;
     void Notify(UiLib::TNotifyMsg& msg) override;
@@ -69,7 +72,10 @@ private:
     UiLib::CSliderUI* StrengthSlider();
     void FollowSlider(int value);
     void StrengthChosen(int value);
+    void Present(const Presentation& p);
+    void PresentStrengthBadge(int strength);
 
+    const CoreContext& ctx_;
     Hooks hooks_;
     ExercisePlayer player_;
 };

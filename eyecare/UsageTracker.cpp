@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-UsageTracker::UsageTracker(Inputs inputs, Effects effects) : in_(std::move(inputs)), fx_(std::move(effects)) {}
+UsageTracker::UsageTracker(AppState& app, Inputs inputs, Effects effects)
+    : app_(app), in_(std::move(inputs)), fx_(std::move(effects)) {}
 
 uint32_t UsageTracker::IdleMs() const {
     const uint32_t system = in_.systemIdleMs ? in_.systemIdleMs() : 0;
@@ -17,7 +18,7 @@ uint32_t UsageTracker::IdleMs() const {
 }
 
 void UsageTracker::UsageTick() {
-    AppState& app = App();
+    AppState& app = app_;
 
     if (app.reportTickCount <= kReportPacing) {
         ++app.reportTickCount;
@@ -56,7 +57,7 @@ void UsageTracker::UsageTick() {
 }
 
 void UsageTracker::CreditRest(double seconds) {
-    AppState& app = App();
+    AppState& app = app_;
     app.fatigueSeconds -= seconds;
     if (app.fatigueSeconds <= 0) {
         app.fatigueSeconds = kFloor;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+struct AppState;
+
 class UsageTracker {
 public:
     static constexpr double kFatigueThreshold = 3600;
@@ -28,7 +30,8 @@ public:
         std::function<void()> refreshHealthTab;
     };
 
-    UsageTracker(Inputs inputs, Effects effects);
+    // Counts into `app`'s usage counters; `app` outlives the tracker.
+    UsageTracker(AppState& app, Inputs inputs, Effects effects);
 
     void UsageTick();
     void CreditRest(double seconds);
@@ -42,6 +45,7 @@ private:
     // full five minutes without input (no key press is injected).
     uint32_t IdleMs() const;
 
+    AppState& app_;
     Inputs in_;
     Effects fx_;
     std::optional<uint32_t> restEpoch_;

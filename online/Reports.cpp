@@ -1,7 +1,5 @@
 #include "online/Reports.h"
 
-#include "app/Clock.h"
-#include "app/ConfigStore.h"
 #include "online/DetachedThread.h"
 #include "online/Guid.h"
 #include "online/HttpFetch.h"
@@ -28,10 +26,6 @@ bool IsPlainName(const char* name) {
     return true;
 }
 
-// The statistics server's address, or empty when the reports are off: by
-// the user's switch or by an empty TAVOLEN_STATS_URL.
-std::string ReportBaseUrl() { return ReportsSwitchedOn() ? StatsBaseUrl() : std::string(); }
-
 // GETs base + path into the named reply file; true when a non-empty reply
 // carries a true "rlt".
 bool Accepted(const std::string& url, const char* replyFile) {
@@ -42,52 +36,57 @@ bool Accepted(const std::string& url, const char* replyFile) {
 
 }  // namespace
 
-bool ReportsSwitchedOn() { return LoadConfigValue(kReportsSetting, 1) != 0; }
+Reports::Reports(std::shared_ptr<const ReportsStore> store) : store_(std::move(store)) {}
 
-void SwitchReports(bool on) {
-    if (ReportsSwitchedOn() != on) SaveConfigValue(kReportsSetting, on ? 1 : 0);
+bool Reports::SwitchedOn() const { return store_->loadValue(kReportsSetting, 1) != 0; }
+
+void Reports::Switch(bool on) const {
+    if (SwitchedOn() != on) store_->saveValue(kReportsSetting, on ? 1 : 0);
 }
 
-void StartInstallReport() {
-    if (ConfigKeyExists()) EnsureInstallId(NewGuidString());
-    if (ReportBaseUrl().empty()) return;
-    StartDetached(InstallReportThread);
+// Off by the user's switch or by an empty TAVOLEN_STATS_URL.
+std::string Reports::BaseUrl() const { return SwitchedOn() ? StatsBaseUrl() : std::string(); }
+
+void Reports::StartInstallReport() const {
+    if (store_->keyExists()) EnsureInstallId(NewGuidString());
+    if (BaseUrl().empty()) return;
+    StartDetached([self = Reports(store_)] { self.InstallReportThread(); });
 }
 
-void EnsureInstallId(const std::string& id) {
+void Reports::EnsureInstallId(const std::string& id) const {
     std::string stored;
-    if (LoadConfigString("uuid", stored) && !stored.empty()) return;
-    if (!id.empty()) SaveConfigString("uuid", id);
+    if (store_->loadString("uuid", stored) && !stored.empty()) return;
+    if (!id.empty()) store_->saveString("uuid", id);
 }
 
-void InstallReportThread() {
-    if (HasConfigValue("FirstRun")) return;
-    if (SendInstallReport()) SaveConfigValue("FirstRun", 0);
+void Reports::InstallReportThread() const {
+    if (store_->hasValue("FirstRun")) return;
+    if (SendInstallReport()) store_->saveValue("FirstRun", 0);
 }
 
-bool SendInstallReport() {
-    const std::string base = ReportBaseUrl();
+bool Reports::SendInstallReport() const {
+    const std::string base = BaseUrl();
     if (base.empty()) return false;
     return Accepted(base + kInstallPath + "&uuid=" + NewGuidString(), "newInstall.json");
 }
 
-void SendActivityReport() {
-    const std::string base = ReportBaseUrl();
+void Reports::SendActivityReport() const {
+    const std::string base = BaseUrl();
     if (base.empty()) return;
     // Days run 1..366, so 0 stands for "never reported".
-    const int32_t today = NowLocal().yearDay;
-    if (LoadConfigValue("ActiveTime", 0) == today) return;
-    if (Accepted(base + kActivityPath, "collect.json")) SaveActiveTime(today);
+    const int today = store_->yearDay();
+    if (store_->loadValue("ActiveTime", 0) == today) return;
+    if (Accepted(base + kActivityPath, "collect.json")) store_->saveValue("ActiveTime", today);
 }
 
-void StartActivityReport() {
-    if (ReportBaseUrl().empty()) return;
-    StartDetached(SendActivityReport);
+void Reports::StartActivityReport() const {
+    if (BaseUrl().empty()) return;
+    StartDetached([self = Reports(store_)] { self.SendActivityReport(); });
 }
 
-void SendEvent(const char* name) {
+void Reports::SendEvent(const char* name) const {
     if (!IsPlainName(name)) return;
-    const std::string base = ReportBaseUrl();
+    const std::string base = BaseUrl();
     if (base.empty()) return;
     std::string event(name);
     StartDetached([url = base + kEventPath + event, file = ReplyFilePath(event)] {

@@ -11,33 +11,64 @@
 // (installation identifier, written once when missing or empty), "FirstRun"
 // (present once an install report was accepted) and "ActiveTime" (day of the
 // year of the last accepted activity report).
+#include <functional>
+#include <memory>
 #include <string>
 
-// The user's switch for every report below (the about page's check box).
-bool ReportsSwitchedOn();
-// Stores the switch; a report already on its way still goes.
-void SwitchReports(bool on);
+// Where the reports keep what they remember between runs, and today's date:
+// the program's settings store and clock, given by the composition root.
+struct ReportsStore {
+    std::function<int(const char* name, int fallback)> loadValue;
+    std::function<void(const char* name, int value)> saveValue;
+    std::function<bool(const char* name, std::string& value)> loadString;
+    std::function<void(const char* name, const std::string& value)> saveString;
+    std::function<bool(const char* name)> hasValue;
+    // The settings file exists (the first start creates it).
+    std::function<bool()> keyExists;
+    // Today's day of the year, 1..366.
+    std::function<int()> yearDay;
+};
 
-// Start-up: EnsureInstallId with a fresh GUID when the settings file exists,
-// then InstallReportThread on its own thread.
-void StartInstallReport();
-// Stores `id` as "uuid" unless a non-empty identifier is already stored.
-void EnsureInstallId(const std::string& id);
-// Sends the install report unless "FirstRun" exists; writes "FirstRun" = 0
-// when the server accepts it.
-void InstallReportThread();
-// One install request carrying a fresh GUID (not the stored "uuid"), reply
-// in "newInstall.json"; true when the reply is non-empty and accepted.
-bool SendInstallReport();
+class Reports {
+public:
+    // Every member of `store` is set. The threads a report starts share the
+    // store, so they may outlive this object.
+    explicit Reports(std::shared_ptr<const ReportsStore> store);
 
-// Sends the activity report unless "ActiveTime" is today's day of the year;
-// stores today's day when the server accepts it. Reply in "collect.json".
-void SendActivityReport();
-// SendActivityReport on its own thread.
-void StartActivityReport();
+    // The user's switch for every report below (the about page's check box).
+    bool SwitchedOn() const;
+    // Stores the switch; a report already on its way still goes.
+    void Switch(bool on) const;
 
-// Reports a user action (one of the names in EventNames.h) on its own thread
-// and returns at once; the reply goes to a file named like the event and is
-// not looked at. A null name, or one that is not made of ASCII letters,
-// digits and '_', sends nothing.
-void SendEvent(const char* name);
+    // Start-up: EnsureInstallId with a fresh GUID when the settings file
+    // exists, then InstallReportThread on its own thread.
+    void StartInstallReport() const;
+    // Stores `id` as "uuid" unless a non-empty identifier is already stored.
+    void EnsureInstallId(const std::string& id) const;
+    // Sends the install report unless "FirstRun" exists; writes "FirstRun" =
+    // 0 when the server accepts it.
+    void InstallReportThread() const;
+    // One install request carrying a fresh GUID (not the stored "uuid"),
+    // reply in "newInstall.json"; true when the reply is non-empty and
+    // accepted.
+    bool SendInstallReport() const;
+
+    // Sends the activity report unless "ActiveTime" is today's day of the
+    // year; stores today's day when the server accepts it. Reply in
+    // "collect.json".
+    void SendActivityReport() const;
+    // SendActivityReport on its own thread.
+    void StartActivityReport() const;
+
+    // Reports a user action (one of the names in EventNames.h) on its own
+    // thread and returns at once; the reply goes to a file named like the
+    // event and is not looked at. A null name, or one that is not made of
+    // ASCII letters, digits and '_', sends nothing.
+    void SendEvent(const char* name) const;
+
+private:
+    // The statistics server's address, or empty when the reports are off.
+    std::string BaseUrl() const;
+
+    std::shared_ptr<const ReportsStore> store_;
+};

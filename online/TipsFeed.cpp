@@ -1,6 +1,5 @@
 #include "online/TipsFeed.h"
 
-#include "app/Clock.h"
 #include "i18n/Translate.h"
 #include "online/BuiltInTips.h"
 #include "online/DetachedThread.h"
@@ -10,17 +9,6 @@
 #include "online/Utf8.h"
 
 #include <cstdlib>
-
-namespace {
-
-Sink<std::u16string>& TipSink() {
-    static auto* sink = new Sink<std::u16string>;
-    return *sink;
-}
-
-}  // namespace
-
-void SetTipSink(Sink<std::u16string>::Receiver receiver) { TipSink().Set(std::move(receiver)); }
 
 std::u16string WrapTip(std::u16string_view tip) {
     std::u16string out;
@@ -43,10 +31,10 @@ std::u16string ShownTip(unsigned r) {
     return i18n::SourceLanguage() ? WrapTip(tip) : tip;
 }
 
-std::u16string PickTip() {
-    std::srand(TickCountMs());
+std::u16string PickTip(uint32_t seed, const std::function<void(const std::u16string&)>& show) {
+    std::srand(seed);
     const std::u16string text = ShownTip(static_cast<unsigned>(std::rand()));
-    TipSink().Deliver(text);
+    if (show) show(text);
     return text;
 }
 

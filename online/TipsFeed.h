@@ -2,17 +2,15 @@
 // The eye-care tip of the health page: each click on the health tab shows a
 // random tip (built-in until a download brought one) and then downloads the
 // current list from the content server for the next click.
-#include "online/Sink.h"
 #include "online/TipsTable.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 inline constexpr size_t kTipLineUnits = 28;
-
-// Receives the wrapped tip text for the health page's text control.
-void SetTipSink(Sink<std::u16string>::Receiver receiver);
 
 // Lines of kTipLineUnits units, each followed by CR LF, for k = 0 up to and
 // including length / kTipLineUnits: a tip of exactly 56 units ends with an
@@ -25,9 +23,9 @@ std::u16string ChooseTip(unsigned r);
 // kTipLineUnits (WrapTip); a translated one as it is, for the text control
 // to wrap between words.
 std::u16string ShownTip(unsigned r);
-// Seeds the C generator with the millisecond tick, draws r, hands
-// ShownTip(r) to the sink and returns it.
-std::u16string PickTip();
+// Seeds the C generator with `seed` (the millisecond tick), draws r, hands
+// ShownTip(r) to `show` (the health page's text control) and returns it.
+std::u16string PickTip(uint32_t seed, const std::function<void(const std::u16string&)>& show);
 
 // One tip per carriage return; text after the last one is not a tip; line
 // feeds are dropped. Stops after TipsTable::kMaxTips tips.

@@ -1,7 +1,5 @@
 #include "online/UpdateCheck.h"
 
-#include "app/AppState.h"
-#include "app/Project.h"
 #include "online/DetachedThread.h"
 #include "online/Guid.h"
 #include "online/HttpFetch.h"
@@ -14,12 +12,6 @@
 
 namespace {
 
-Sink<UpdateOffer>& OfferSink() {
-    // Never destroyed: a detached check may still deliver during exit.
-    static auto* sink = new Sink<UpdateOffer>;
-    return *sink;
-}
-
 // jsoncpp's string conversion for the types it converts; false otherwise.
 bool MemberText(const Json::Value& root, const char* name, std::string& out) {
     const Json::Value& v = root[name];
@@ -31,8 +23,6 @@ bool MemberText(const Json::Value& root, const char* name, std::string& out) {
 }
 
 }  // namespace
-
-void SetUpdateOfferSink(Sink<UpdateOffer>::Receiver receiver) { OfferSink().Set(std::move(receiver)); }
 
 std::string UpdateCheckUrl(int languageId, const std::string& rd) {
     const char* path = languageId == kLanguageChinesePrc ? "/pc/lastVersion?rd=" : "/pc/lastVersionEng?rd=";
@@ -49,9 +39,7 @@ double LeadingNumber(std::string_view text) {
     return ec == std::errc() ? value : 0.0;
 }
 
-double ProgramVersionNumber() { return LeadingNumber(kTavolenVersion); }
-
-UpdateOffer EvaluateUpdateReply(std::string_view json) {
+UpdateOffer EvaluateUpdateReply(std::string_view json, double programVersion) {
     UpdateOffer result;
     Json::Value root;
     if (!ParseJsonReply(json, root) || !root.isObject()) return result;
@@ -59,22 +47,23 @@ UpdateOffer EvaluateUpdateReply(std::string_view json) {
     if (!MemberText(root, "newVersion", version) || !MemberText(root, "newVersionDesc", desc) ||
         !MemberText(root, "newVersionUrl", url))
         return result;
-    if (!(LeadingNumber(version) > ProgramVersionNumber())) return result;
+    if (!(LeadingNumber(version) > programVersion)) return result;
     result.offer = true;
     result.text = PercentDecode(Utf8ToUtf16(desc));
     result.url = url;
     return result;
 }
 
-UpdateOffer ShowUpdateOffer(const std::string& filePath, const platform::FileIdentity& written) {
+UpdateOffer ShowUpdateOffer(const std::string& filePath, const platform::FileIdentity& written,
+                            const UpdateCheckContext& check) {
     std::string json;
     if (!platform::ReadOwnFile(filePath, written, kMaxReplyBytes, json)) return {};
-    UpdateOffer offer = EvaluateUpdateReply(json);
-    if (offer.offer) OfferSink().Deliver(offer);
+    UpdateOffer offer = EvaluateUpdateReply(json, check.programVersion);
+    if (offer.offer && check.offered) check.offered(offer);
     return offer;
 }
 
-void UpdateCheckThread() {
+void UpdateCheckThread(const UpdateCheckContext& check) {
     if (ContentBaseUrl().empty()) return;
     const std::string file = ReplyFilePath("update.json");
     std::string reply;
@@ -82,11 +71,11 @@ void UpdateCheckThread() {
     // The decision reads the reply back from its file, and only once this
     // run's download ended well: a file left by anyone else, or by an earlier
     // run, is no reply.
-    if (FetchToFile(UpdateCheckUrl(App().systemLanguageId, NewGuidString()), file, reply, &written))
-        ShowUpdateOffer(file, written);
+    if (FetchToFile(UpdateCheckUrl(check.languageId, NewGuidString()), file, reply, &written))
+        ShowUpdateOffer(file, written, check);
 }
 
-void StartUpdateCheck() {
+void StartUpdateCheck(UpdateCheckContext check) {
     if (ContentBaseUrl().empty()) return;
-    StartDetached(UpdateCheckThread);
+    StartDetached([check = std::move(check)] { UpdateCheckThread(check); });
 }

@@ -3,9 +3,9 @@
 // newest version; when it is greater than ours the user is offered the
 // download page. Nothing is downloaded or remembered.
 #include "i18n/Translate.h"
-#include "online/Sink.h"
 #include "platform/FileIo.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,9 +19,15 @@ struct UpdateOffer {
     std::string url;      // the download page; open only through OpenWebAddress
 };
 
-// Receives each offer (offer == true only); the application shows the yes/no
-// box captioned kUpdateCaption. Without a receiver offers are dropped.
-void SetUpdateOfferSink(Sink<UpdateOffer>::Receiver receiver);
+// What a check needs to know from the program, and where its offer goes.
+struct UpdateCheckContext {
+    int languageId = 1033;      // the system language: which document to ask for
+    double programVersion = 0;  // LeadingNumber of the program's own version
+    // Receives each offer (offer == true only), on the checking thread; the
+    // application shows the yes/no box captioned kUpdateCaption. Empty:
+    // offers are dropped.
+    std::function<void(const UpdateOffer&)> offered;
+};
 
 // The request for a system language id and an "rd" text.
 std::string UpdateCheckUrl(int languageId, const std::string& rd);
@@ -29,21 +35,20 @@ std::string UpdateCheckUrl(int languageId, const std::string& rd);
 // locale but without hexadecimal forms: "3.2" -> 3.2, "3.1.5" -> 3.1,
 // "abc" -> 0.
 double LeadingNumber(std::string_view text);
-// The program's own version as the update check compares it: the leading
-// number of kTavolenVersion (app/Project.h).
-double ProgramVersionNumber();
 // The decision for a reply document: an offer when it is a JSON object whose
-// "newVersion" reads greater than ProgramVersionNumber(). The three members
-// must be strings (null and booleans read as text too); any other type means no offer.
-UpdateOffer EvaluateUpdateReply(std::string_view json);
-// Reads the reply file, decides and hands an offer to the sink. Returns the
-// decision. Only the file the download wrote (`written`) is read: a missing
-// file, one put in its place, a link or another user's file is no offer.
-UpdateOffer ShowUpdateOffer(const std::string& filePath, const platform::FileIdentity& written);
+// "newVersion" reads greater than `programVersion`. The three members must be
+// strings (null and booleans read as text too); any other type means no offer.
+UpdateOffer EvaluateUpdateReply(std::string_view json, double programVersion);
+// Reads the reply file, decides and hands an offer to `check.offered`.
+// Returns the decision. Only the file the download wrote (`written`) is read:
+// a missing file, one put in its place, a link or another user's file is no
+// offer.
+UpdateOffer ShowUpdateOffer(const std::string& filePath, const platform::FileIdentity& written,
+                            const UpdateCheckContext& check);
 
-// Thread body: fetches "update.json" for the system language in AppState
-// and, when that download succeeded, calls ShowUpdateOffer with it.
-void UpdateCheckThread();
-// UpdateCheckThread on its own thread; nothing when TAVOLEN_CONTENT_URL is
-// set to an empty text.
-void StartUpdateCheck();
+// Thread body: fetches "update.json" for `check.languageId` and, when that
+// download succeeded, calls ShowUpdateOffer with it.
+void UpdateCheckThread(const UpdateCheckContext& check);
+// UpdateCheckThread on its own thread (which keeps its own copy of `check`);
+// nothing when TAVOLEN_CONTENT_URL is set to an empty text.
+void StartUpdateCheck(UpdateCheckContext check);

@@ -12,7 +12,8 @@ using ColourEngine = EngineFixture;
 }  // namespace
 
 TEST(ColourTables, KnownEntries) {
-    BuildColourTables(TableHalf::ColourTables);
+    AppState app;
+    BuildColourTables(app, TableHalf::ColourTables);
     struct Case {
         int colour, level;
         uint16_t red255, green255, blue255;
@@ -24,20 +25,21 @@ TEST(ColourTables, KnownEntries) {
         {3, 100, 32767, 65535, 32767},
     };
     for (const Case& c : cases) {
-        const GammaRamp& r = ColourTableRamp(c.colour, c.level);
+        const GammaRamp& r = ColourTableRamp(app, c.colour, c.level);
         EXPECT_EQ(r.red[255], c.red255) << c.colour << "@" << c.level;
         EXPECT_EQ(r.green[255], c.green255) << c.colour << "@" << c.level;
         EXPECT_EQ(r.blue[255], c.blue255) << c.colour << "@" << c.level;
     }
     // Factor 1 copies the identity entries exactly, also in the middle.
-    EXPECT_EQ(ColourTableRamp(4, 20).red[128], 128 * 257);
-    for (int c = 1; c <= 5; ++c) EXPECT_TRUE(SameRamp(ColourTableRamp(c, 0), platform::IdentityRamp())) << c;
+    EXPECT_EQ(ColourTableRamp(app, 4, 20).red[128], 128 * 257);
+    for (int c = 1; c <= 5; ++c) EXPECT_TRUE(SameRamp(ColourTableRamp(app, c, 0), platform::IdentityRamp())) << c;
 }
 
 TEST(ColourTables, OutOfRangeIndexesStayInsideTheTables) {
-    BuildColourTables(TableHalf::ColourTables);
-    EXPECT_TRUE(SameRamp(ColourTableRamp(7, 150), ColourTableRamp(1, 100)));
-    EXPECT_TRUE(SameRamp(ColourTableRamp(0, -5), ColourTableRamp(1, 0)));
+    AppState app;
+    BuildColourTables(app, TableHalf::ColourTables);
+    EXPECT_TRUE(SameRamp(ColourTableRamp(app, 7, 150), ColourTableRamp(app, 1, 100)));
+    EXPECT_TRUE(SameRamp(ColourTableRamp(app, 0, -5), ColourTableRamp(app, 1, 0)));
 }
 
 TEST(IntelligentSchedule, LevelsThroughTheDay) {
@@ -66,122 +68,146 @@ TEST(SleepAid, FactorByTimeOfDay) {
 }
 
 TEST_F(ColourEngine, ManualStrengthLoadsActiveTableAndStoresPos) {
-    App().strength = 40;
-    ApplyStrength();
+    app_.strength = 40;
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
-    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(40)));
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(app_, 40)));
     EXPECT_EQ(LoadConfigValue("pos", -1), 40);
+}
+
+// Nothing is process-wide: a second context has its own state, its own
+// tables and its own display, and a ramp built for one never reaches the other.
+TEST_F(ColourEngine, EachContextLoadsIntoItsOwnOutputWithItsOwnState) {
+    AppState other;
+    std::vector<GammaRamp> otherLoaded;
+    const CoreContext otherCtx{other, CoreServices{[&](const GammaRamp& r) { otherLoaded.push_back(r); }, {}, nullptr}};
+    BuildColourTables(other, TableHalf::ActiveTable);
+    BuildColourTables(other, TableHalf::ColourTables);
+    other.intelligentMode = false;
+    SelectColour(other, 3);
+    other.strength = 70;
+    app_.strength = 70;
+    ApplyStrength(otherCtx);
+    ApplyStrength(ctx_);
+    ASSERT_EQ(otherLoaded.size(), 1u);
+    ASSERT_EQ(loaded_.size(), 1u);
+    EXPECT_TRUE(SameRamp(otherLoaded[0], ColourTableRamp(other, 3, 70)));
+    EXPECT_TRUE(SameRamp(loaded_[0], ColourTableRamp(app_, 1, 70)));
+    EXPECT_FALSE(SameRamp(ActiveTableRamp(other, 70), ActiveTableRamp(app_, 70)));
+    ResetDisplayRamp(otherCtx);
+    EXPECT_EQ(loaded_.size(), 1u);
+    EXPECT_TRUE(SameRamp(otherLoaded.back(), platform::IdentityRamp()));
 }
 
 TEST_F(ColourEngine, IntelligentModeUsesTheScheduleWhateverTheStrength) {
     SaveConfigValue("Intelligence", 1);
-    App().intelligentMode = true;
-    App().strength = 77;
+    app_.intelligentMode = true;
+    app_.strength = 77;
     SetTime(12, 30);
-    ApplyStrength();
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
-    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(21)));
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(app_, 21)));
     EXPECT_EQ(LoadConfigValue("pos", -1), 21);
 }
 
 TEST_F(ColourEngine, IntelligentFlagWithoutStoredValueStaysManual) {
-    App().intelligentMode = true;  // "Intelligence" is not stored as 1
-    App().strength = 30;
-    ApplyStrength();
+    app_.intelligentMode = true;  // "Intelligence" is not stored as 1
+    app_.strength = 30;
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
-    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(30)));
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(app_, 30)));
 }
 
 TEST_F(ColourEngine, SleepAidDimsGreenAtNight) {
     SaveConfigValue("sleephelper", 1);
-    App().strength = 100;
+    app_.strength = 100;
     SetTime(22, 0);
-    ApplyStrength();
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_EQ(loaded_[0].green[255], 44235);
     EXPECT_EQ(loaded_[0].red[255], 58981);
     EXPECT_EQ(loaded_[0].blue[255], 32767);
-    EXPECT_TRUE(SleepDimActive());
+    EXPECT_TRUE(app_.SleepDimActive());
 
     loaded_.clear();
     SetTime(14, 0);
-    ApplyStrength();
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
-    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(100)));
-    EXPECT_FALSE(SleepDimActive());
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(app_, 100)));
+    EXPECT_FALSE(app_.SleepDimActive());
 }
 
 TEST_F(ColourEngine, SleepAidAtEightPmCountsAsDimmingWithoutChange) {
     SaveConfigValue("sleephelper", 1);
-    App().strength = 50;
+    app_.strength = 50;
     SetTime(20, 0);
-    ApplyStrength();
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
-    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(50)));
-    EXPECT_TRUE(SleepDimActive());
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(app_, 50)));
+    EXPECT_TRUE(app_.SleepDimActive());
 }
 
 TEST_F(ColourEngine, RampNotReadySavesPosButLoadsNothing) {
-    App().rampReady = false;
-    App().strength = 60;
-    ApplyStrength();
+    app_.rampReady = false;
+    app_.strength = 60;
+    ApplyStrength(ctx_);
     EXPECT_TRUE(loaded_.empty());
     EXPECT_EQ(LoadConfigValue("pos", -1), 60);
 }
 
 TEST_F(ColourEngine, NegativeStrengthDoesNothing) {
-    App().strength = -3;
-    ApplyStrength();
+    app_.strength = -3;
+    ApplyStrength(ctx_);
     EXPECT_TRUE(loaded_.empty());
     EXPECT_EQ(LoadConfigValue("pos", -1), -1);
 }
 
 TEST_F(ColourEngine, StoredValuesOutOfRangeNeverIndexPastATable) {
-    App().strength = 150;
-    App().colour = 9;
-    ApplyStrength();
+    app_.strength = 150;
+    app_.colour = 9;
+    ApplyStrength(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
-    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(100)));
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(app_, 100)));
     loaded_.clear();
     SaveConfigValue("sleephelper", 1);
     SetTime(22, 0);
-    ApplyStrengthStep();
+    ApplyStrengthStep(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
-    EXPECT_EQ(loaded_[0].green[255], static_cast<uint16_t>(ColourTableRamp(1, 100).green[255] * 0.9));
+    EXPECT_EQ(loaded_[0].green[255], static_cast<uint16_t>(ColourTableRamp(app_, 1, 100).green[255] * 0.9));
 }
 
 TEST_F(ColourEngine, StepIgnoresRampReadyAndDoesNothingAtZero) {
-    App().strength = 0;
-    ApplyStrengthStep();
+    app_.strength = 0;
+    ApplyStrengthStep(ctx_);
     EXPECT_TRUE(loaded_.empty());
-    App().rampReady = false;
-    App().strength = 12;
-    ApplyStrengthStep();
+    app_.rampReady = false;
+    app_.strength = 12;
+    ApplyStrengthStep(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
-    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(12)));
+    EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(app_, 12)));
     EXPECT_EQ(LoadConfigValue("pos", -1), -1);  // a step never stores "pos"
 }
 
 TEST_F(ColourEngine, SelectColourSwitchesTheActiveTableAndStoresIt) {
-    SelectColour(3);
-    EXPECT_TRUE(SameRamp(ActiveTableRamp(70), ColourTableRamp(3, 70)));
-    EXPECT_EQ(App().colour, 3);
-    EXPECT_EQ(App().userColour, 3);
+    SelectColour(app_, 3);
+    EXPECT_TRUE(SameRamp(ActiveTableRamp(app_, 70), ColourTableRamp(app_, 3, 70)));
+    EXPECT_EQ(app_.colour, 3);
+    EXPECT_EQ(app_.userColour, 3);
     EXPECT_EQ(LoadConfigValue("hycolor", -1), 3);
 }
 
 TEST_F(ColourEngine, SetSleepAidStoresAndBlocksLoadsUntilResync) {
-    SetSleepAid(true);
-    EXPECT_FALSE(App().rampReady);
-    EXPECT_TRUE(SleepDimActive());
+    SetSleepAid(app_, true);
+    EXPECT_FALSE(app_.rampReady);
+    EXPECT_TRUE(app_.SleepDimActive());
     EXPECT_EQ(LoadConfigValue("sleephelper", -1), 1);
-    SetSleepAid(false);
+    SetSleepAid(app_, false);
     EXPECT_EQ(LoadConfigValue("sleephelper", -1), 0);
-    EXPECT_FALSE(SleepDimActive());
+    EXPECT_FALSE(app_.SleepDimActive());
 }
 
 TEST_F(ColourEngine, ResetLoadsIdentity) {
-    ResetDisplayRamp();
+    ResetDisplayRamp(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_TRUE(SameRamp(loaded_[0], platform::IdentityRamp()));
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A settings file, all colour tables, a known state, a clock at a chosen
-// time of 2026-06-01 (UTC) and a recorder in place of the display.
+// time of 2026-06-01 (UTC) and a recorder in place of the display, reached
+// through the context the core is given.
 #include "app/AppState.h"
 #include "app/Clock.h"
 #include "app/ColourEngine.h"
+#include "app/CoreContext.h"
 #include "tests/app/ConfigFixture.h"
 
 #include <cstring>
@@ -20,9 +22,9 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
         CreateKey();
-        BuildColourTables(TableHalf::ActiveTable);
-        BuildColourTables(TableHalf::ColourTables);
-        AppState& app = App();
+        BuildColourTables(app_, TableHalf::ActiveTable);
+        BuildColourTables(app_, TableHalf::ColourTables);
+        AppState& app = app_;
         app.strength = 0;
         app.intelligentMode = false;
         app.protectionPaused = false;
@@ -32,11 +34,10 @@ protected:
         app.stepActive = 0;
         app.colour = app.userColour = 1;
         app.sleepDimActive = false;
-        SetRampOutput([this](const GammaRamp& r) { loaded_.push_back(r); });
+        ctx_.services.rampOutput = [this](const GammaRamp& r) { loaded_.push_back(r); };
         SetTime(14, 0);
     }
     void TearDown() override {
-        SetRampOutput(nullptr);
         SetClockSource(nullptr);
     }
     static void SetTime(int hour, int minute) {
@@ -44,5 +45,7 @@ protected:
         SetClockSource([t] { return t; });
     }
 
+    AppState app_;
+    CoreContext ctx_{app_, {}};
     std::vector<GammaRamp> loaded_;
 };

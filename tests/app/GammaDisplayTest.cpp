@@ -3,6 +3,7 @@
 
 #include "app/AppState.h"
 #include "app/ColourEngine.h"
+#include "app/CoreContext.h"
 #include "platform/x11/GammaDisplay.h"
 #include "platform/x11/XErrors.h"
 #include "tests/app/ConfigFixture.h"
@@ -39,21 +40,23 @@ protected:
         ASSERT_TRUE(x_.Ok());
         platform::InstallXErrorHandlers();
         CreateKey();
-        BuildColourTables(TableHalf::ActiveTable);
-        BuildColourTables(TableHalf::ColourTables);
+        BuildColourTables(app_, TableHalf::ActiveTable);
+        BuildColourTables(app_, TableHalf::ColourTables);
     }
     testsupport::XvfbServer x_;
+    AppState app_;
+    CoreContext ctx_{app_, {}};
 };
 
 TEST_F(GammaOnXvfb, StrengthChangeReachesTheCrtc) {
     platform::GammaDisplay gamma(x_.Name());
     ASSERT_TRUE(gamma.Ok());
     ASSERT_GE(gamma.CrtcCount(), 1);
-    SetRampOutput([&](const GammaRamp& r) { gamma.Load(r); });
-    App().intelligentMode = false;
-    App().rampReady = true;
-    App().strength = 100;
-    ApplyStrength();
+    ctx_.services.rampOutput = [&](const GammaRamp& r) { gamma.Load(r); };
+    app_.intelligentMode = false;
+    app_.rampReady = true;
+    app_.strength = 100;
+    ApplyStrength(ctx_);
     gamma.Sync();
     CrtcGamma g;
     ASSERT_TRUE(ReadCrtcGamma(x_.Name(), g));
@@ -62,20 +65,19 @@ TEST_F(GammaOnXvfb, StrengthChangeReachesTheCrtc) {
     EXPECT_EQ(g.green[255], 49151);
     EXPECT_EQ(g.blue[255], 32767);
 
-    App().strength = 0;
-    ApplyStrength();
+    app_.strength = 0;
+    ApplyStrength(ctx_);
     gamma.Sync();
     ASSERT_TRUE(ReadCrtcGamma(x_.Name(), g));
     EXPECT_TRUE(g.IsIdentity());
-    SetRampOutput(nullptr);
-}
+    }
 
 TEST_F(GammaOnXvfb, SealLeavesIdentityAndIgnoresLaterLoads) {
     platform::GammaDisplay gamma(x_.Name());
     ASSERT_TRUE(gamma.Ok());
-    gamma.Load(ColourTableRamp(5, 80));
+    gamma.Load(ColourTableRamp(app_, 5, 80));
     gamma.SealWithIdentity();
-    gamma.Load(ColourTableRamp(5, 80));
+    gamma.Load(ColourTableRamp(app_, 5, 80));
     gamma.Sync();
     CrtcGamma g;
     ASSERT_TRUE(ReadCrtcGamma(x_.Name(), g));
@@ -85,7 +87,7 @@ TEST_F(GammaOnXvfb, SealLeavesIdentityAndIgnoresLaterLoads) {
 TEST_F(GammaOnXvfb, RestoreThroughAFreshConnection) {
     {
         platform::GammaDisplay gamma(x_.Name());
-        gamma.Load(ColourTableRamp(2, 90));
+        gamma.Load(ColourTableRamp(app_, 2, 90));
         gamma.Sync();
     }
     CrtcGamma g;
@@ -103,7 +105,7 @@ TEST_F(GammaOnXvfb, RestoreThroughAFreshConnection) {
 TEST_F(GammaOnXvfb, RandrChangeReloadsTheCurrentRamp) {
     platform::GammaDisplay gamma(x_.Name());
     ASSERT_TRUE(gamma.Ok());
-    gamma.Load(ColourTableRamp(3, 70));
+    gamma.Load(ColourTableRamp(app_, 3, 70));
     gamma.Sync();
     ASSERT_TRUE(platform::RestoreIdentityOn(x_.Name()));  // someone else resets the CRTC
 
@@ -128,7 +130,7 @@ TEST_F(GammaOnXvfb, RandrChangeReloadsTheCurrentRamp) {
             poll(&p, 1, 10);
             gamma.ProcessEvents();
             CrtcGamma g;
-            return ReadCrtcGamma(x_.Name(), g) && g.red.size() == 256 && g.red[255] == ColourTableRamp(3, 70).red[255];
+            return ReadCrtcGamma(x_.Name(), g) && g.red.size() == 256 && g.red[255] == ColourTableRamp(app_, 3, 70).red[255];
         },
         5000));
 }
@@ -138,7 +140,7 @@ TEST_F(GammaOnXvfb, RandrChangeReloadsTheCurrentRamp) {
 TEST_F(GammaOnXvfb, AnUnchangedRampIsReassertedOnlyNowAndThen) {
     platform::GammaDisplay gamma(x_.Name());
     ASSERT_TRUE(gamma.Ok());
-    const GammaRamp tint = ColourTableRamp(3, 70);
+    const GammaRamp tint = ColourTableRamp(app_, 3, 70);
     auto red255 = [&] {
         CrtcGamma g;
         return ReadCrtcGamma(x_.Name(), g) && g.red.size() == 256 ? g.red[255] : -1;
@@ -151,7 +153,7 @@ TEST_F(GammaOnXvfb, AnUnchangedRampIsReassertedOnlyNowAndThen) {
     gamma.Sync();
     EXPECT_EQ(red255(), 65535) << "sent again at once";
     // A different ramp goes out at once.
-    const GammaRamp other = ColourTableRamp(3, 40);
+    const GammaRamp other = ColourTableRamp(app_, 3, 40);
     ASSERT_NE(other.red[255], 65535);
     gamma.Load(other);
     gamma.Sync();
@@ -180,7 +182,7 @@ TEST_F(GammaOnTwoScreens, EveryCrtcOfEveryScreenIsTinted) {
     platform::GammaDisplay gamma(x_.Name());
     ASSERT_TRUE(gamma.HasGamma());
     EXPECT_EQ(gamma.CrtcCount(), 2);
-    const GammaRamp tint = ColourTableRamp(3, 70);
+    const GammaRamp tint = ColourTableRamp(app_, 3, 70);
     gamma.Load(tint);
     gamma.Sync();
     for (int screen : {0, 1}) {
@@ -210,7 +212,7 @@ TEST_F(GammaWithoutRandr, OpensButLoadsNothing) {
     ::testing::internal::CaptureStderr();
     platform::GammaDisplay gamma(x_.Name());
     const bool ok = gamma.Ok(), hasGamma = gamma.HasGamma();
-    gamma.Load(ColourTableRamp(5, 80));
+    gamma.Load(ColourTableRamp(app_, 5, 80));
     gamma.ProcessEvents();
     gamma.SealWithIdentity();
     gamma.Sync();

@@ -3,8 +3,8 @@
 #include "app/ColourEngine.h"
 #include "app/ModeController.h"
 #include "tests/app/EngineFixture.h"
-#include "tests/app/RecordingSurface.h"
 
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -13,7 +13,7 @@ class ModeControllerTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        App().intelligentMode = true;
+        app_.intelligentMode = true;
     }
 
     ModeController MakeController() {
@@ -24,10 +24,44 @@ protected:
         };
         h.sendEvent = [this](const char* name) { events_.push_back(name); };
         h.isForegroundFullScreen = [this] { return fullScreen_; };
-        return ModeController(h);
+        h.present = Recorder();
+        return ModeController(ctx_, h);
     }
 
-    RecordingSurface surface_;
+    Presenter Recorder() {
+        return [this](const Presentation& p) {
+            std::lock_guard<std::mutex> g(lock_);
+            records_.push_back(p);
+        };
+    }
+    std::vector<Presentation> Records() {
+        std::lock_guard<std::mutex> g(lock_);
+        return records_;
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> g(lock_);
+        records_.clear();
+    }
+    // Everything the records asked, later parts over earlier ones.
+    Presentation Merged() {
+        Presentation all;
+        for (const Presentation& p : Records()) all.Merge(p);
+        return all;
+    }
+    // One part of every record that sets it, in order.
+    template <class T>
+    std::vector<T> Parts(std::optional<T> Presentation::*part) {
+        std::vector<T> out;
+        for (const Presentation& p : Records())
+            if (p.*part) out.push_back(*(p.*part));
+        return out;
+    }
+    std::vector<int> Sliders() { return Parts(&Presentation::slider); }
+    std::vector<bool> ToolWindowShown() { return Parts(&Presentation::toolWindowShown); }
+    std::vector<ColourOptionsState> Colours() { return Parts(&Presentation::colours); }
+
+    std::mutex lock_;
+    std::vector<Presentation> records_;
     std::vector<int> sleeps_;
     std::vector<int> intelligenceDuringSleep_;
     std::vector<std::string> events_;
@@ -37,7 +71,7 @@ protected:
 }  // namespace
 
 TEST_F(ModeControllerTest, PausingIntelligentModeReportsOnceAndGoesNeutral) {
-    AppState& app = App();
+    AppState& app = app_;
     app.strength = 26;
     app.protectionPaused = true;  // ButtonT3 clicked in intelligent mode
     app.modeApplied = false;
@@ -50,54 +84,66 @@ TEST_F(ModeControllerTest, PausingIntelligentModeReportsOnceAndGoesNeutral) {
     EXPECT_EQ(LoadConfigValue("Intelligence", -1), 0);
     ASSERT_FALSE(loaded_.empty());
     EXPECT_TRUE(SameRamp(loaded_.back(), platform::IdentityRamp()));
-    EXPECT_TRUE(surface_.Has("Tool ModeText text 已暂停护眼"));
-    EXPECT_TRUE(surface_.Has("Tool ButtonT3 image tool\\ButtonT32.png"));
-    EXPECT_TRUE(surface_.Has("Settings txt_mode colour FF2C2C2C"));
-    EXPECT_TRUE(surface_.Has("Settings txt_mode1 bkimage setting\\hybk2.png"));
-    EXPECT_TRUE(surface_.Has("Settings btn_mode image setting\\LOGO08zt.png"));
-    EXPECT_TRUE(surface_.Has("Settings slider1 value 0"));
-    // The ModeText timer restart is the presentation's last word.
-    EXPECT_EQ(surface_.Ops().back(), "Tool timer2000 restart 3000");
+    // The whole presentation is one record.
+    ASSERT_EQ(Records().size(), 1u);
+    const Presentation p = Records().front();
+    ASSERT_TRUE(p.mode);
+    EXPECT_EQ(p.mode->look, ProtectionLook::Paused);
+    EXPECT_EQ(p.mode->text, "已暂停护眼");
+    EXPECT_EQ(p.mode->strengthText, "");
+    EXPECT_EQ(p.buttons, ProtectionLook::Paused);
+    EXPECT_EQ(p.slider, 0);
+    EXPECT_TRUE(p.restartModeTextTimer);
 }
 
 TEST_F(ModeControllerTest, ResumingGlidesToTheScheduleOneStepAtATime) {
-    AppState& app = App();
+    AppState& app = app_;
     SaveConfigValue("Intelligence", 0);
     app.strength = 0;
     app.modeApplied = false;  // ButtonT3 clicked while paused: intelligent, not paused
     ModeController c = MakeController();
     c.Pass();
     EXPECT_EQ(app.strength, 26);
-    std::vector<std::string> slider = surface_.Matching("Settings slider1");
-    ASSERT_EQ(slider.size(), 26u);
-    for (int i = 0; i < 26; ++i) EXPECT_EQ(slider[i], "Settings slider1 value " + std::to_string(i + 1));
+    std::vector<int> glide;
+    for (int i = 1; i <= 26; ++i) glide.push_back(i);
+    EXPECT_EQ(Sliders(), glide);
+    // The announcement goes with the first step, every step is a record of
+    // its own, and the timer restart comes after the last.
+    const std::vector<Presentation> records = Records();
+    ASSERT_EQ(records.size(), 27u);
+    ASSERT_TRUE(records.front().mode);
+    EXPECT_EQ(records.front().mode->look, ProtectionLook::Intelligent);
+    EXPECT_EQ(records.front().mode->text, "智能护眼中");
+    EXPECT_EQ(records.front().buttons, ProtectionLook::Intelligent);
+    for (size_t i = 0; i + 1 < records.size(); ++i) EXPECT_FALSE(records[i].restartModeTextTimer) << i;
+    EXPECT_TRUE(records.back().restartModeTextTimer);
+    EXPECT_FALSE(records.back().slider);
     EXPECT_EQ(sleeps_, std::vector<int>(26, 8));
     ASSERT_EQ(loaded_.size(), 26u);
-    for (int i = 0; i < 26; ++i) EXPECT_TRUE(SameRamp(loaded_[i], ActiveTableRamp(i + 1))) << i;
+    for (int i = 0; i < 26; ++i) EXPECT_TRUE(SameRamp(loaded_[i], ActiveTableRamp(app_, i + 1))) << i;
     // "Intelligence" becomes 1 only after the glide.
     EXPECT_EQ(intelligenceDuringSleep_, std::vector<int>(26, 0));
     EXPECT_EQ(LoadConfigValue("Intelligence", -1), 1);
     EXPECT_EQ(LoadConfigValue("pos", -1), 26);
     EXPECT_TRUE(events_.empty());
-    EXPECT_EQ(surface_.Ops().back(), "Tool timer2000 restart 3000");
 }
 
 TEST_F(ModeControllerTest, GlideDownwardsAndNoGlideWhenAlreadyThere) {
-    AppState& app = App();
+    AppState& app = app_;
     app.strength = 29;
     app.modeApplied = false;
     ModeController c = MakeController();
     c.Pass();
     EXPECT_EQ(app.strength, 26);
-    EXPECT_EQ(surface_.Matching("Settings slider1").size(), 3u);
-    surface_.Clear();
+    EXPECT_EQ(Sliders(), (std::vector<int>{28, 27, 26}));
+    Clear();
     app.modeApplied = false;
     c.Pass();
-    EXPECT_EQ(surface_.Matching("Settings slider1"), std::vector<std::string>{"Settings slider1 value 26"});
+    EXPECT_EQ(Sliders(), std::vector<int>{26});
 }
 
 TEST_F(ModeControllerTest, ManualAtZeroPausesOnTheNextPassWithoutEvent) {
-    AppState& app = App();
+    AppState& app = app_;
     app.intelligentMode = false;
     app.strength = 0;  // slider dragged to 0
     app.modeApplied = false;
@@ -105,62 +151,73 @@ TEST_F(ModeControllerTest, ManualAtZeroPausesOnTheNextPassWithoutEvent) {
     c.Pass();
     EXPECT_TRUE(app.protectionPaused);
     EXPECT_FALSE(app.modeApplied);
+    // The tool window takes the paused look at once, without announcing it.
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Records().front().buttons, ProtectionLook::Paused);
+    EXPECT_EQ(Records().front().strengthBadge, "0%");
+    EXPECT_FALSE(Records().front().mode);
     c.Pass();
     EXPECT_TRUE(app.modeApplied);
     EXPECT_TRUE(events_.empty());
-    EXPECT_TRUE(surface_.Has("Tool ModeText text 已暂停护眼"));
+    ASSERT_TRUE(Merged().mode);
+    EXPECT_EQ(Merged().mode->text, "已暂停护眼");
 }
 
 TEST_F(ModeControllerTest, ManualShowsTheStrengthOnBothWindows) {
-    AppState& app = App();
+    AppState& app = app_;
     app.intelligentMode = false;
     app.strength = 40;
     app.modeApplied = false;
     ModeController c = MakeController();
     c.Pass();
-    EXPECT_TRUE(surface_.Has("Tool ButtonT4 text 40%"));
-    EXPECT_TRUE(surface_.Has("Tool ButtonT4 show"));
-    EXPECT_TRUE(surface_.Has("Settings btn_mode text 40%"));
-    EXPECT_TRUE(surface_.Has("Settings btn_mode image setting\\LOGO_08_1.png"));
-    EXPECT_TRUE(surface_.Has("Tool ModeText text 手动护眼中"));
+    const Presentation p = Merged();
+    EXPECT_EQ(p.strengthBadge, "40%");
+    EXPECT_EQ(p.buttons, ProtectionLook::Manual);
+    ASSERT_TRUE(p.mode);
+    EXPECT_EQ(p.mode->look, ProtectionLook::Manual);
+    EXPECT_EQ(p.mode->strengthText, "40%");
+    EXPECT_EQ(p.mode->text, "手动护眼中");
+    EXPECT_TRUE(p.restartModeTextTimer);
     EXPECT_EQ(LoadConfigValue("pos", -1), 40);
     ASSERT_FALSE(loaded_.empty());
-    EXPECT_TRUE(SameRamp(loaded_.back(), ActiveTableRamp(40)));
+    EXPECT_TRUE(SameRamp(loaded_.back(), ActiveTableRamp(app_, 40)));
 }
 
 TEST_F(ModeControllerTest, NightDimmingTakesTheColoursAwayAndGivesThemBack) {
-    AppState& app = App();
+    AppState& app = app_;
     SaveConfigValue("sleephelper", 1);
     SaveConfigValue("pos", 50);
-    SelectColour(3);
+    SelectColour(app_, 3);
     app.intelligentMode = false;
     app.strength = 50;
     SetTime(22, 0);
     ModeController c = MakeController();
     for (int i = 0; i < 12; ++i) c.Pass();  // the 12th pass resynchronises
-    EXPECT_TRUE(surface_.Has("Settings opt_yanse3 disable"));
-    EXPECT_TRUE(surface_.Has("Settings opt_yanse3 deselect"));
-    EXPECT_TRUE(surface_.Has("Settings txt_yanse text 开启夜间助眠下 无法使用该颜色"));
+    ASSERT_FALSE(Colours().empty());
+    EXPECT_FALSE(Colours().back().enabled);
+    EXPECT_EQ(Colours().back().chosen, 0);
+    EXPECT_EQ(Colours().back().text, "开启夜间助眠下 无法使用该颜色");
     EXPECT_EQ(app.colour, 1);
     EXPECT_EQ(app.userColour, 3);
     EXPECT_EQ(LoadConfigValue("hycolor", -1), 3);
-    EXPECT_TRUE(SameRamp(ActiveTableRamp(50), ColourTableRamp(1, 50)));
+    EXPECT_TRUE(SameRamp(ActiveTableRamp(app_, 50), ColourTableRamp(app_, 1, 50)));
 
-    surface_.Clear();
+    Clear();
     SetTime(9, 0);
     for (int i = 0; i < 11; ++i) c.Pass();
     // The resync's ramp build notices the day, then the colours come back.
-    EXPECT_FALSE(SleepDimActive());
+    EXPECT_FALSE(app_.SleepDimActive());
     for (int i = 0; i < 11; ++i) c.Pass();
-    EXPECT_TRUE(surface_.Has("Settings opt_yanse3 enable"));
-    EXPECT_TRUE(surface_.Has("Settings opt_yanse3 select"));
-    EXPECT_TRUE(surface_.Has(std::string("Settings txt_yanse text ") + ColourDescription(3)));
+    ASSERT_FALSE(Colours().empty());
+    EXPECT_TRUE(Colours().back().enabled);
+    EXPECT_EQ(Colours().back().chosen, 3);
+    EXPECT_EQ(Colours().back().text, ColourDescription(3));
     EXPECT_EQ(app.colour, 3);
-    EXPECT_TRUE(SameRamp(ActiveTableRamp(50), ColourTableRamp(3, 50)));
+    EXPECT_TRUE(SameRamp(ActiveTableRamp(app_, 50), ColourTableRamp(app_, 3, 50)));
 }
 
 TEST_F(ModeControllerTest, WhilePausedNoRampIsBuiltSoTheColourLockStays) {
-    AppState& app = App();
+    AppState& app = app_;
     app.protectionPaused = true;
     app.intelligentMode = false;
     {
@@ -170,81 +227,85 @@ TEST_F(ModeControllerTest, WhilePausedNoRampIsBuiltSoTheColourLockStays) {
     ModeController c = MakeController();
     SetTime(9, 0);
     for (int i = 0; i < 12; ++i) c.Pass();
-    EXPECT_TRUE(SleepDimActive());
-    EXPECT_TRUE(surface_.Has("Settings opt_yanse1 disable"));
-    EXPECT_FALSE(surface_.Has("Settings opt_yanse1 enable"));
+    EXPECT_TRUE(app_.SleepDimActive());
+    ASSERT_FALSE(Colours().empty());
+    for (const ColourOptionsState& colours : Colours()) EXPECT_FALSE(colours.enabled);
 }
 
 TEST_F(ModeControllerTest, FullScreenHidesTheToolWindowOnlyWhenWanted) {
-    AppState& app = App();
+    AppState& app = app_;
     ModeController c = MakeController();
     fullScreen_ = true;
     c.Pass();
-    EXPECT_TRUE(surface_.Matching("Tool window").empty());  // the user hid it: not ours to show
+    EXPECT_TRUE(ToolWindowShown().empty());  // the user hid it: not ours to show
     app.toolWindowEnabled = true;
     c.Pass();
     c.Pass();
     fullScreen_ = false;
     c.Pass();
     c.Pass();
-    EXPECT_EQ(surface_.Matching("Tool window"),
-              (std::vector<std::string>{"Tool window hide", "Tool window show"}));
+    EXPECT_EQ(ToolWindowShown(), (std::vector<bool>{false, true}));
 }
 
 TEST_F(ModeControllerTest, StepperStopsAtTheEndsAndPausesBelowZero) {
-    AppState& app = App();
+    AppState& app = app_;
     std::vector<int> sleeps;
     auto sleep = [&](int ms) { sleeps.push_back(ms); };
     app.strength = 95;
-    SetStepActive(1, 0);
-    for (int i = 0; i < 8; ++i) StrengthStep(sleep);
+    SetStepActive(app_, 1, 0);
+    for (int i = 0; i < 8; ++i) StrengthStep(ctx_, sleep, Recorder());
     EXPECT_EQ(app.strength, 100);
     EXPECT_EQ(sleeps, std::vector<int>(5, 15));
-    EXPECT_TRUE(surface_.Has("Tool ButtonT4 text 100%"));
+    EXPECT_EQ(Sliders(), (std::vector<int>{96, 97, 98, 99, 100}));
+    EXPECT_EQ(Records().back().strengthBadge, "100%");
     EXPECT_FALSE(app.modeApplied);
     EXPECT_EQ(LoadConfigValue("pos", -1), 100);
 
     app.strength = 1;
-    SetStepActive(1, 1);
-    StrengthStep(sleep);
+    SetStepActive(app_, 1, 1);
+    StrengthStep(ctx_, sleep, Recorder());
     EXPECT_EQ(app.strength, 0);
     EXPECT_FALSE(app.protectionPaused);
-    StrengthStep(sleep);
+    StrengthStep(ctx_, sleep, Recorder());
     EXPECT_TRUE(app.protectionPaused);
-    StopStepping();
+    StopStepping(app_);
     EXPECT_EQ(app.stepActive, 0);
 }
 
 TEST_F(ModeControllerTest, AResyncThatChangesNothingLeavesTheControlsAlone) {
-    AppState& app = App();
+    AppState& app = app_;
     app.intelligentMode = false;
     app.strength = 40;
     SaveConfigValue("pos", 40);
-    SelectColour(2);
+    SelectColour(app_, 2);
     ModeController c = MakeController();
-    c.Resynchronise();
-    EXPECT_TRUE(surface_.Has("Settings slider1 value 40"));
-    EXPECT_TRUE(surface_.Has("Settings opt_yanse2 select"));
+    // The 12th pass resynchronises, then every 11th; a record goes out at the end of a pass.
+    for (int i = 0; i < 12; ++i) c.Pass();
+    EXPECT_EQ(Sliders(), std::vector<int>{40});
+    ASSERT_EQ(Colours().size(), 1u);
+    EXPECT_EQ(Colours().back().chosen, 2);
 
-    // Nothing changed: no control update, but the ramp is loaded again all the same.
-    surface_.Clear();
+    // Nothing changed: no record, but the ramp is loaded again all the same.
+    Clear();
     const size_t loads = loaded_.size();
-    c.Resynchronise();
-    EXPECT_EQ(surface_.Ops(), std::vector<std::string>{});
+    for (int i = 0; i < 11; ++i) c.Pass();
+    EXPECT_TRUE(Records().empty());
     EXPECT_GT(loaded_.size(), loads);
 
     // A strength stored elsewhere, a colour chosen, a presentation: each shows again.
     SaveConfigValue("pos", 45);
-    c.Resynchronise();
-    EXPECT_TRUE(surface_.Has("Settings slider1 value 45"));
-    surface_.Clear();
-    SelectColour(4);
-    c.Resynchronise();
-    EXPECT_TRUE(surface_.Has("Settings opt_yanse4 select"));
+    for (int i = 0; i < 11; ++i) c.Pass();
+    EXPECT_EQ(Sliders(), std::vector<int>{45});
+    Clear();
+    SelectColour(app_, 4);
+    for (int i = 0; i < 11; ++i) c.Pass();
+    ASSERT_FALSE(Colours().empty());
+    EXPECT_EQ(Colours().back().chosen, 4);
     app.modeApplied = false;
     c.Pass();
-    surface_.Clear();
-    c.Resynchronise();
-    EXPECT_TRUE(surface_.Has("Settings slider1 value 45"));
-    EXPECT_TRUE(surface_.Has("Settings opt_yanse4 select"));
+    Clear();
+    for (int i = 0; i < 11; ++i) c.Pass();
+    EXPECT_EQ(Sliders(), std::vector<int>{45});
+    ASSERT_EQ(Colours().size(), 1u);
+    EXPECT_EQ(Colours().back().chosen, 4);
 }

@@ -11,9 +11,6 @@
 
 class RecordingSurface : public IControlSurface {
 public:
-    RecordingSurface() { SetControlSurface(this); }
-    ~RecordingSurface() override { SetControlSurface(nullptr); }
-
     void SetText(UiWindow w, const char* c, const std::string& t) override { Add(w, c, "text " + t); }
     void SetNormalImage(UiWindow w, const char* c, const char* i) override { Add(w, c, std::string("image ") + i); }
     void SetSelectedImage(UiWindow w, const char* c, const char* i) override { Add(w, c, std::string("selimage ") + i); }

@@ -1,4 +1,5 @@
 #include "app/AppState.h"
+#include "app/CoreContext.h"
 #include "eyecare/ExercisePlayer.h"
 #include "tests/app/RecordingSurface.h"
 
@@ -35,11 +36,13 @@ public:
 
 class Player : public ::testing::Test {
 protected:
-    Player() : player_(audio_, [this](double s) { credits_.push_back(s); }, [](int n) {
+    Player() : player_(ctx_, audio_, [this](double s) { credits_.push_back(s); }, [](int n) {
                    return "/tmp/ybjc-" + std::to_string(n) + ".mp3";
                }) {}
     ScriptedAudio audio_;
     RecordingSurface surface_;
+    AppState app_;
+    CoreContext ctx_{app_, CoreServices{{}, {}, &surface_}};
     std::vector<double> credits_;
     ExercisePlayer player_;
 };

@@ -17,13 +17,14 @@ protected:
         CreateKey("pilaotixing=dword:1\n");
         now_ = kNoon;
         SetClockSource([this] { return now_; });
-        AppState& app = App();
+        AppState& app = app_;
         app.fatigueSeconds = 0.0;
         app.usageSecondsToday = 0.0;
         app.fatigueUseSecondsToday = 0.1;
         app.reportTickCount = 0;
         app.dateLabel = MakeDateLabel(now_);
         tracker_ = std::make_unique<UsageTracker>(
+            app_,
             UsageTracker::Inputs{[this] { return tick_; }, [this] { return idle_; }, [this] { return locked_; }},
             UsageTracker::Effects{[this] { ++reports_; }, [this](const std::string& l) { labels_.push_back(l); },
                                   [this] { ++reminders_; }, [this] { ++refreshes_; }});
@@ -45,13 +46,14 @@ protected:
     int locked_ = 0;
     int reports_ = 0, reminders_ = 0, refreshes_ = 0;
     std::vector<std::string> labels_;
+    AppState app_;
     std::unique_ptr<UsageTracker> tracker_;
 };
 
 }  // namespace
 
 TEST_F(Tracker, ReminderComesOnTick3602Once) {
-    AppState& app = App();
+    AppState& app = app_;
     for (int i = 0; i < 3600; ++i) Tick();
     EXPECT_EQ(app.fatigueSeconds, 3600.0);
     Tick();
@@ -67,7 +69,7 @@ TEST_F(Tracker, ReminderComesOnTick3602Once) {
 }
 
 TEST_F(Tracker, ReminderSwitchedOffCountsOnAndShowsLater) {
-    AppState& app = App();
+    AppState& app = app_;
     SaveConfigValue("pilaotixing", 0);
     app.fatigueSeconds = 4000;
     Tick();
@@ -79,7 +81,7 @@ TEST_F(Tracker, ReminderSwitchedOffCountsOnAndShowsLater) {
 }
 
 TEST_F(Tracker, LockedDesktopFreezesFatigueButNotUse) {
-    AppState& app = App();
+    AppState& app = app_;
     app.fatigueSeconds = 4000;
     locked_ = 1;
     for (int i = 0; i < 10; ++i) Tick();
@@ -92,7 +94,7 @@ TEST_F(Tracker, LockedDesktopFreezesFatigueButNotUse) {
 }
 
 TEST_F(Tracker, IdleRestsAreCreditedEveryFiveMinutes) {
-    AppState& app = App();
+    AppState& app = app_;
     app.fatigueSeconds = 5000;
     std::vector<int> creditTicks;
     double before = app.fatigueSeconds;
@@ -107,7 +109,7 @@ TEST_F(Tracker, IdleRestsAreCreditedEveryFiveMinutes) {
 }
 
 TEST_F(Tracker, CreditsFloorAndEpisodeRules) {
-    AppState& app = App();
+    AppState& app = app_;
     struct Case {
         double start;
         bool shownBefore;
@@ -130,7 +132,7 @@ TEST_F(Tracker, CreditsFloorAndEpisodeRules) {
 }
 
 TEST_F(Tracker, MidnightRestartsTheDayButNotTheEpisode) {
-    AppState& app = App();
+    AppState& app = app_;
     app.fatigueSeconds = 5000;
     app.usageSecondsToday = 20000;
     app.fatigueUseSecondsToday = 900;
@@ -148,7 +150,7 @@ TEST_F(Tracker, MidnightRestartsTheDayButNotTheEpisode) {
 }
 
 TEST_F(Tracker, ReportPacing) {
-    AppState& app = App();
+    AppState& app = app_;
     app.reportTickCount = 18000;
     Tick();
     EXPECT_EQ(app.reportTickCount, 18001);

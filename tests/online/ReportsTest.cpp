@@ -1,6 +1,7 @@
 // Install, activity and event reports against a local statistics server,
 // with the settings file as the state they keep.
 #include "app/Clock.h"
+#include "app/ReportsSettings.h"
 #include "online/EventNames.h"
 #include "online/Guid.h"
 #include "online/Reports.h"
@@ -31,6 +32,8 @@ protected:
         tm.tm_isdst = -1;
         return std::mktime(&tm);
     }
+    Reports reports_{SettingsFileReportsStore()};
+
     std::string StoredUuid() {
         std::string uuid;
         LoadConfigString("uuid", uuid);
@@ -41,7 +44,7 @@ protected:
 TEST_F(ReportsTest, FirstStartStoresIdAndReportsAFreshGuid) {
     CreateKey();
     Reply(200, R"({"rlt":true})");
-    StartInstallReport();
+    reports_.StartInstallReport();
     ASSERT_TRUE(WaitForRequests(1));
     ASSERT_TRUE(testsupport::WaitFor([] { return HasConfigValue("FirstRun"); }, 10000));
     EXPECT_EQ(LoadConfigValue("FirstRun", -1), 0);
@@ -57,17 +60,17 @@ TEST_F(ReportsTest, FirstStartStoresIdAndReportsAFreshGuid) {
     EXPECT_EQ(Read(TempFile("newInstall.json")), R"({"rlt":true})");
 
     // The next start keeps the identifier and reports nothing.
-    EnsureInstallId(NewGuidString());
-    InstallReportThread();
+    reports_.EnsureInstallId(NewGuidString());
+    reports_.InstallReportThread();
     EXPECT_EQ(StoredUuid(), uuid);
     EXPECT_EQ(server_.RequestCount(), 1u);
 }
 
 TEST_F(ReportsTest, EmptyStoredIdIsReplaced) {
     CreateKey("uuid=sz:\n");
-    EnsureInstallId("0F8E2A11-3B6C-4D2E-9A7B-5C1D2E3F4A5B");
+    reports_.EnsureInstallId("0F8E2A11-3B6C-4D2E-9A7B-5C1D2E3F4A5B");
     EXPECT_EQ(StoredUuid(), "0F8E2A11-3B6C-4D2E-9A7B-5C1D2E3F4A5B");
-    EnsureInstallId("11111111-1111-4111-8111-111111111111");
+    reports_.EnsureInstallId("11111111-1111-4111-8111-111111111111");
     EXPECT_EQ(StoredUuid(), "0F8E2A11-3B6C-4D2E-9A7B-5C1D2E3F4A5B");
 }
 
@@ -78,7 +81,7 @@ TEST_F(ReportsTest, RefusedInstallReportIsSentAgainNextStart) {
         SCOPED_TRACE(body);
         Reply(status, body);
         const size_t before = server_.RequestCount();
-        InstallReportThread();
+        reports_.InstallReportThread();
         EXPECT_EQ(server_.RequestCount(), before + 1);
         EXPECT_FALSE(HasConfigValue("FirstRun"));
     }
@@ -86,10 +89,10 @@ TEST_F(ReportsTest, RefusedInstallReportIsSentAgainNextStart) {
 
 TEST_F(ReportsTest, WithoutSettingsFileEveryStartReportsAndNothingIsStored) {
     Reply(200, R"({"rlt":true})");
-    InstallReportThread();
-    InstallReportThread();
+    reports_.InstallReportThread();
+    reports_.InstallReportThread();
     EXPECT_EQ(server_.RequestCount(), 2u);
-    StartInstallReport();
+    reports_.StartInstallReport();
     ASSERT_TRUE(WaitForRequests(3));
     EXPECT_FALSE(ConfigKeyExists());
 }
@@ -120,7 +123,7 @@ TEST_F(ReportsTest, ActivityIsReportedAtMostOncePerDayOfTheYear) {
         const std::time_t now = c.now;
         SetClockSource([now] { return now; });
         const size_t before = server_.RequestCount();
-        SendActivityReport();
+        reports_.SendActivityReport();
         ASSERT_EQ(server_.RequestCount(), before + (c.requested ? 1 : 0));
         if (c.requested) {
             EXPECT_EQ(server_.Requests().back().target, "/statistics/dau.do?platType=0");
@@ -133,14 +136,14 @@ TEST_F(ReportsTest, ActivityIsReportedAtMostOncePerDayOfTheYear) {
 TEST_F(ReportsTest, ActivityThreadReportsAndStoresTheDay) {
     CreateKey();
     Reply(200, R"({"rlt":true})");
-    StartActivityReport();
+    reports_.StartActivityReport();
     ASSERT_TRUE(WaitForRequests(1));
     EXPECT_TRUE(testsupport::WaitFor([] { return LoadConfigValue("ActiveTime", -1) == NowLocal().yearDay; }, 10000));
 }
 
 TEST_F(ReportsTest, EventIsSentByNameIntoAFileOfThatName) {
     Reply(200, R"({"rlt":true})");
-    SendEvent(ColourEventName(4));
+    reports_.SendEvent(ColourEventName(4));
     ASSERT_TRUE(WaitForRequests(1));
     EXPECT_EQ(server_.Requests()[0].target, "/statistics/onEvent.do?platType=0&eventName=protect_color_2");
     EXPECT_TRUE(testsupport::WaitFor([&] { return Read(TempFile("protect_color_2")) == R"({"rlt":true})"; }, 10000));
@@ -148,8 +151,8 @@ TEST_F(ReportsTest, EventIsSentByNameIntoAFileOfThatName) {
 
 TEST_F(ReportsTest, EventNamesThatCouldEscapeSendNothing) {
     for (const char* name : {static_cast<const char*>(nullptr), "", "../../config", "a&uuid=1", "x y", "ev/ent"})
-        SendEvent(name);
-    SendEvent(kEventSettingTiredUseTrue);
+        reports_.SendEvent(name);
+    reports_.SendEvent(kEventSettingTiredUseTrue);
     ASSERT_TRUE(WaitForRequests(1));
     std::this_thread::sleep_for(200ms);
     ASSERT_EQ(server_.RequestCount(), 1u);
@@ -182,11 +185,11 @@ TEST_F(ReportsTest, SwitchedOffOrEmptyAddressSendsNoReportAtAll) {
         setenv("TAVOLEN_STATS_URL", c.emptyAddress ? "" : server_.BaseUrl().c_str(), 1);
         CreateKey(c.settings);
         Reply(200, R"({"rlt":true})");
-        StartInstallReport();
-        InstallReportThread();
-        StartActivityReport();
-        SendActivityReport();
-        SendEvent(kEventMainHealth);
+        reports_.StartInstallReport();
+        reports_.InstallReportThread();
+        reports_.StartActivityReport();
+        reports_.SendActivityReport();
+        reports_.SendEvent(kEventMainHealth);
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(server_.RequestCount(), 0u);
         for (const char* file : {"newInstall.json", "collect.json", "main_health"})
@@ -199,13 +202,13 @@ TEST_F(ReportsTest, SwitchedOffOrEmptyAddressSendsNoReportAtAll) {
 TEST_F(ReportsTest, SwitchIsOnUntilStoredOffAndBackOn) {
     CreateKey();
     Reply(200, R"({"rlt":true})");
-    EXPECT_TRUE(ReportsSwitchedOn());
-    SwitchReports(false);
+    EXPECT_TRUE(reports_.SwitchedOn());
+    reports_.Switch(false);
     EXPECT_NE(FileText().find("reports=dword:0\n"), std::string::npos) << FileText();
-    SendEvent(kEventMainAbout);
-    SwitchReports(true);
+    reports_.SendEvent(kEventMainAbout);
+    reports_.Switch(true);
     EXPECT_NE(FileText().find("reports=dword:1\n"), std::string::npos) << FileText();
-    SendEvent(kEventMainProtect);
+    reports_.SendEvent(kEventMainProtect);
     ASSERT_TRUE(WaitForRequests(1));
     std::this_thread::sleep_for(200ms);
     ASSERT_EQ(server_.RequestCount(), 1u);

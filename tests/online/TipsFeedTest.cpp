@@ -1,6 +1,7 @@
 // The tips feed: how a download is split into tips and bounded, how a tip is
 // wrapped for the health page, where a pick comes from, and the download
 // against a local content server.
+#include "app/Clock.h"
 #include "online/BuiltInTips.h"
 #include "online/TipsFeed.h"
 #include "online/Utf8.h"
@@ -79,7 +80,6 @@ protected:
     }
     void TearDown() override {
         OnlineTips().Clear();
-        SetTipSink({});
         OnlineFixture::TearDown();
     }
 };
@@ -88,8 +88,8 @@ TEST_F(TipsFeedTest, BuiltInTipsUntilADownloadBringsSome) {
     for (unsigned r : {0u, 17u, 18u, 37u}) EXPECT_EQ(ChooseTip(r), Utf8ToUtf16(kBuiltInTips[r % 18])) << r;
 
     std::u16string shown;
-    SetTipSink([&](const std::u16string& text) { shown = text; });
-    const std::u16string picked = PickTip();
+    const auto show = [&](const std::u16string& text) { shown = text; };
+    const std::u16string picked = PickTip(TickCountMs(), show);
     EXPECT_EQ(shown, picked);
     bool isWrappedBuiltIn = false;
     for (const char* tip : kBuiltInTips) isWrappedBuiltIn |= picked == WrapTip(Utf8ToUtf16(tip));
@@ -103,7 +103,7 @@ TEST_F(TipsFeedTest, BuiltInTipsUntilADownloadBringsSome) {
     EXPECT_EQ(OnlineTips().Count(), 2);
     EXPECT_EQ(ChooseTip(0), u"甲");
     EXPECT_EQ(ChooseTip(3), u"乙");
-    const std::u16string next = PickTip();
+    const std::u16string next = PickTip(TickCountMs(), show);
     EXPECT_TRUE(next == u"甲\r\n" || next == u"乙\r\n");
 }
 

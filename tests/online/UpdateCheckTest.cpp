@@ -1,6 +1,6 @@
 // The update offer: which versions offer, how the announcement is decoded,
 // which replies are ignored, and the whole check against a local server.
-#include "app/AppState.h"
+#include "app/Project.h"
 #include "online/PercentDecode.h"
 #include "online/UpdateCheck.h"
 #include "tests/online/OnlineFixture.h"
@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 namespace {
+
+const double kOurVersion = LeadingNumber(kTavolenVersion);
 
 std::string Document(const std::string& version, const std::string& desc = "%E6%96%B0%E7%89%88",
                      const std::string& url = "http://dl.tavolen.example/setup") {
@@ -24,7 +26,7 @@ TEST(UpdateDecision, OnlyANewerLeadingNumberOffers) {
         {"-4", false},  {"v3.2", false}, {"0x10", false},
     };
     for (const auto& [version, offer] : cases) {
-        const UpdateOffer o = EvaluateUpdateReply(Document(version));
+        const UpdateOffer o = EvaluateUpdateReply(Document(version), kOurVersion);
         EXPECT_EQ(o.offer, offer) << version;
         if (offer) {
             EXPECT_EQ(o.text, u"新版");
@@ -44,10 +46,10 @@ TEST(UpdateDecision, RepliesThatAreNotThreeTextsOfferNothing) {
         "<html>404</html>",
         "",
     };
-    for (const char* reply : cases) EXPECT_FALSE(EvaluateUpdateReply(reply).offer) << reply;
+    for (const char* reply : cases) EXPECT_FALSE(EvaluateUpdateReply(reply, kOurVersion).offer) << reply;
 
     // Missing members read as empty texts.
-    const UpdateOffer bare = EvaluateUpdateReply(R"({"newVersion":"3.2"})");
+    const UpdateOffer bare = EvaluateUpdateReply(R"({"newVersion":"3.2"})", kOurVersion);
     EXPECT_TRUE(bare.offer);
     EXPECT_TRUE(bare.text.empty());
     EXPECT_TRUE(bare.url.empty());
@@ -73,20 +75,17 @@ class UpdateCheckTest : public OnlineFixture {
 protected:
     void SetUp() override {
         OnlineFixture::SetUp();
-        SetUpdateOfferSink([this](const UpdateOffer& o) { offers_.push_back(o); });
+        check_.programVersion = kOurVersion;
+        check_.offered = [this](const UpdateOffer& o) { offers_.push_back(o); };
     }
-    void TearDown() override {
-        SetUpdateOfferSink({});
-        App().systemLanguageId = 1033;
-        OnlineFixture::TearDown();
-    }
+    UpdateCheckContext check_;
     std::vector<UpdateOffer> offers_;  // filled on this thread: the check runs synchronously here
 };
 
 TEST_F(UpdateCheckTest, ChineseSystemAsksLastVersionAndIsOffered) {
-    App().systemLanguageId = 2052;
+    check_.languageId = 2052;
     Reply(200, Document("3.2"));
-    UpdateCheckThread();
+    UpdateCheckThread(check_);
     ASSERT_EQ(server_.RequestCount(), 1u);
     const std::string target = server_.Requests()[0].target;
     EXPECT_TRUE(std::regex_match(target, std::regex("/pc/lastVersion\\?rd=[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}")))
@@ -99,9 +98,9 @@ TEST_F(UpdateCheckTest, ChineseSystemAsksLastVersionAndIsOffered) {
 }
 
 TEST_F(UpdateCheckTest, OtherLanguagesAskTheEnglishDocument) {
-    App().systemLanguageId = 1033;
+    check_.languageId = 1033;
     Reply(200, Document("3.1"));
-    UpdateCheckThread();
+    UpdateCheckThread(check_);
     ASSERT_EQ(server_.RequestCount(), 1u);
     EXPECT_EQ(server_.Requests()[0].Path(), "/pc/lastVersionEng");
     EXPECT_EQ(server_.Requests()[0].target.substr(0, 22), "/pc/lastVersionEng?rd=");
@@ -111,9 +110,9 @@ TEST_F(UpdateCheckTest, OtherLanguagesAskTheEnglishDocument) {
 TEST_F(UpdateCheckTest, NoServerNoOfferEvenWithAnOldReplyFile) {
     std::ofstream(TempFile("update.json")) << Document("9.0");
     setenv("TAVOLEN_CONTENT_URL", "http://127.0.0.1:1", 1);
-    UpdateCheckThread();
+    UpdateCheckThread(check_);
     EXPECT_TRUE(offers_.empty());
-    EXPECT_FALSE(ShowUpdateOffer(TempFile("missing.json"), {}).offer);
+    EXPECT_FALSE(ShowUpdateOffer(TempFile("missing.json"), {}, check_).offer);
 }
 
 // Another local user who can reach the temporary folder plants update.json
@@ -171,7 +170,7 @@ TEST_F(UpdateCheckTest, AReplyFilePlantedByAnotherUserIsNeverOffered) {
                 ASSERT_EQ(flock(busy, LOCK_EX), 0);
                 break;
         }
-        UpdateCheckThread();
+        UpdateCheckThread(check_);
         if (busy >= 0) close(busy);
         EXPECT_TRUE(offers_.empty()) << what;
         EXPECT_EQ(Read(offer), Document("9.0", "%E5%8D%87%E7%BA%A7", "http://attacker.example/")) << what;
@@ -187,19 +186,19 @@ TEST_F(UpdateCheckTest, OnlyTheFileThisDownloadWroteIsRead) {
     std::string reply;
     platform::FileIdentity written;
     ASSERT_TRUE(FetchToFile(server_.BaseUrl() + "/pc/lastVersionEng?rd=1", path, reply, &written));
-    EXPECT_TRUE(ShowUpdateOffer(path, written).offer);
+    EXPECT_TRUE(ShowUpdateOffer(path, written, check_).offer);
 
     const std::string other = TempFile("other.json");
     std::ofstream(other) << Document("9.0");
     ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
-    EXPECT_FALSE(ShowUpdateOffer(path, written).offer);
+    EXPECT_FALSE(ShowUpdateOffer(path, written, check_).offer);
     EXPECT_EQ(offers_.size(), 1u);
 }
 
 TEST_F(UpdateCheckTest, EmptyContentAddressAsksNothing) {
     setenv("TAVOLEN_CONTENT_URL", "", 1);
     Reply(200, Document("3.2"));
-    UpdateCheckThread();
+    UpdateCheckThread(check_);
     EXPECT_EQ(server_.RequestCount(), 0u);
     EXPECT_TRUE(offers_.empty());
 }
