@@ -14,11 +14,6 @@
 
 struct ColourTables;
 
-class SettingForm;
-class MainForm;
-class BooleanForm;
-class PiLaoForm;
-
 struct AppState {
     AppState();
     ~AppState();
@@ -35,6 +30,11 @@ struct AppState {
     std::atomic<int> stepDirection{0};
     std::atomic<int> sliderDragging{0};
     std::atomic<bool> rampReady{true};
+    // Stored values the ramp is built from, as the settings hold them: read
+    // at start, kept with every change this process stores, refreshed from
+    // the settings at each resynchronisation (another process may change them).
+    std::atomic<bool> intelligenceStored{false};
+    std::atomic<bool> sleepHelperOn{false};
 
     // Guarded by colourLock.
     int colour = 1;
@@ -48,11 +48,6 @@ struct AppState {
     double fatigueUseSecondsToday = 0.1;
     int reportTickCount = 0;
     std::string dateLabel;  // UTF-8, e.g. "08-19统计"
-
-    SettingForm* settingsWindow = nullptr;
-    MainForm* toolWindow = nullptr;
-    BooleanForm* bubbleWindow = nullptr;
-    PiLaoForm* reminderWindow = nullptr;
 
     std::mutex colourLock;
     std::mutex sleepLock;

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/ConfigStore.h"
+#include "app/StoredValues.h"
 #include "app/CoreContext.h"
 #include "app/ModeController.h"
 #include "online/EventNames.h"
@@ -50,17 +51,17 @@ void BooleanForm::Notify(UiLib::TNotifyMsg& msg) {
                     EnableAutostart();
                 else
                     DisableAutostart();
-                SaveConfigValue("AutoRun", value);
+                Save(stored::kAutoRun, value);
             }
             if (toggleClicks_ > kClicksBeforeEvents)
                 ctx_.SendEvent(value == 1 ? kEventSettingStartupTrue : kEventSettingStartupFalse);
         } else if (msg.pSender == reminder_) {
             ++toggleClicks_;
             if (IsSelected(reminder_)) {
-                SaveConfigValue("pilaotixing", 0);
+                Save(stored::kFatigueReminder, 0);
                 if (toggleClicks_ > kClicksBeforeEvents) ctx_.SendEvent(kEventSettingTiredUseFalse);
             } else {
-                SaveConfigValue("pilaotixing", 1);
+                Save(stored::kFatigueReminder, 1);
                 if (toggleClicks_ > kClicksBeforeEvents) ctx_.SendEvent(kEventSettingTiredUseTrue);
                 if (hooks_.restartUsageTick) hooks_.restartUsageTick();
             }
@@ -69,7 +70,7 @@ void BooleanForm::Notify(UiLib::TNotifyMsg& msg) {
             const bool showTool = IsSelected(hideTool_);
             ctx_.app.toolWindowEnabled = showTool;
             hooks_.sleep(60);
-            SaveConfigValue("WindowHiding", showTool ? 0 : 1);
+            Save(stored::kWindowHiding, showTool ? 0 : 1);
             if (hooks_.showToolWindow) hooks_.showToolWindow(showTool);
             WakeModeController(ctx_.app);
             if (toggleClicks_ > kClicksBeforeEvents)

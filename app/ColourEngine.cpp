@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/CoreContext.h"
 #include "app/Clock.h"
-#include "app/ConfigStore.h"
+#include "app/StoredValues.h"
 #include "i18n/Translate.h"
 
 #include <algorithm>
@@ -100,7 +100,7 @@ void CopyColourTableToActive(AppState& app, int colour) {
     t.activeColour = c;
 }
 
-void SaveColour(AppState& app) { SaveConfigValue("hycolor", app.colour); }
+void SaveColour(AppState& app) { Save(stored::kColour, app.colour); }
 
 void SelectColour(AppState& app, int colour) {
     if (colour < 1 || colour > kColourCount) return;
@@ -151,7 +151,7 @@ int ApplyIntelligentSchedule(AppState& app, GammaRamp& ramp) {
     const LocalTime now = NowLocal();
     const int level = ScheduledLevel(now.hour, now.minute);
     ramp = app.tables->active[level];
-    SaveConfigValue("pos", level);
+    Save(stored::kStrength, level);
     return 1;
 }
 
@@ -171,15 +171,15 @@ void ApplyStrength(const CoreContext& ctx) {
     AppState& app = ctx.app;
     const int level = app.strength;
     if (level < 0) return;
-    SaveConfigValue("pos", level);
+    Save(stored::kStrength, level);
     GammaRamp ramp = CurrentColourRamp(app, level);
     bool adjusted = false;
-    if (app.intelligentMode && LoadConfigValue("Intelligence", 0) == 1) {
+    if (app.intelligentMode && app.intelligenceStored) {
         ramp = ActiveTableRamp(app, level);
         ApplyIntelligentSchedule(app, ramp);
         adjusted = true;
     }
-    if (LoadConfigValue("sleephelper", 0) != 0 && level != 0) {
+    if (app.sleepHelperOn && level != 0) {
         if (ApplySleepAidDimming(app, ramp)) adjusted = true;
     }
     if (app.rampReady) ctx.LoadRamp(adjusted ? ramp : ActiveTableRamp(app, level));
@@ -190,7 +190,7 @@ void ApplyStrengthStep(const CoreContext& ctx) {
     if (level == 0) return;
     GammaRamp ramp = CurrentColourRamp(ctx.app, level);
     bool dimmed = false;
-    if (LoadConfigValue("sleephelper", 0) != 0) dimmed = ApplySleepAidDimming(ctx.app, ramp);
+    if (ctx.app.sleepHelperOn) dimmed = ApplySleepAidDimming(ctx.app, ramp);
     ctx.LoadRamp(dimmed ? ramp : ActiveTableRamp(ctx.app, level));
 }
 
@@ -199,5 +199,16 @@ void ResetDisplayRamp(const CoreContext& ctx) { ctx.LoadRamp(platform::IdentityR
 void SetSleepAid(AppState& app, bool on) {
     app.rampReady = false;
     SetSleepDim(app, on);
-    SaveConfigValue("sleephelper", on ? 1 : 0);
+    app.sleepHelperOn = on;
+    Save(stored::kSleepHelper, on ? 1 : 0);
+}
+
+void StoreIntelligence(AppState& app, bool intelligent) {
+    app.intelligenceStored = intelligent;
+    Save(stored::kIntelligence, intelligent ? 1 : 0);
+}
+
+void RefreshStoredState(AppState& app) {
+    app.intelligenceStored = Load(stored::kIntelligence) == 1;
+    app.sleepHelperOn = Load(stored::kSleepHelper) != 0;
 }

@@ -39,6 +39,11 @@ int ApplyIntelligentSchedule(AppState& app, GammaRamp& ramp);
 bool ApplySleepAidDimming(AppState& app, GammaRamp& ramp);
 void ResetDisplayRamp(const CoreContext& ctx);
 void SetSleepAid(AppState& app, bool on);
+// Stores the chosen mode (intelligent or manual) and keeps it in `app`.
+void StoreIntelligence(AppState& app, bool intelligent);
+// Takes the stored mode and sleep aid from the settings again (another
+// process may have changed them).
+void RefreshStoredState(AppState& app);
 
 // The pure rules behind the time-of-day modes.
 int ScheduledLevel(int hour, int minute);

@@ -465,12 +465,6 @@ bool PrepareConfigKey() {
     return true;
 }
 
-void SaveWindowHiding(int32_t value) { SaveConfigValue("WindowHiding", value); }
-void SaveSleepHelper(int32_t value) { SaveConfigValue("sleephelper", value); }
-int32_t LoadIntelligence(int32_t def) { return LoadConfigValue("Intelligence", def); }
-int32_t LoadFatigueReminder(int32_t def) { return LoadConfigValue("pilaotixing", def); }
-void SaveFatigueReminder(int32_t value) { SaveConfigValue("pilaotixing", value); }
-
 std::string AutostartExecLine(const std::string& exePath) {
     // Desktop-entry quoting: inside double quotes, escape " ` $ and backslash.
     std::string quoted = "\"";

@@ -35,13 +35,6 @@ bool ConfigKeyExists();
 // file exists afterwards; otherwise says why once.
 bool PrepareConfigKey();
 
-// The named wrappers the rest of the program uses.
-void SaveWindowHiding(int32_t value);
-void SaveSleepHelper(int32_t value);
-int32_t LoadIntelligence(int32_t def);
-int32_t LoadFatigueReminder(int32_t def);
-void SaveFatigueReminder(int32_t value);
-
 // Logon autostart: the XDG autostart entry whose Exec line starts this
 // executable with "-a".
 bool EnableAutostart();

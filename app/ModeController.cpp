@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/ColourEngine.h"
-#include "app/ConfigStore.h"
+#include "app/StoredValues.h"
 #include "app/CoreContext.h"
 #include "i18n/Translate.h"
 #include "online/EventNames.h"
@@ -92,7 +92,7 @@ Presentation Announcement(ProtectionLook look, std::string strengthText = {}) {
 void ModeController::PresentPaused() {
     AppState& app = ctx_.app;
     app.modeApplied = true;
-    SaveConfigValue("Intelligence", 0);
+    StoreIntelligence(app, false);
     app.strength = 0;
     ResetDisplayRamp(ctx_);
     Presentation p = Announcement(ProtectionLook::Paused);
@@ -118,7 +118,7 @@ void ModeController::PresentManual() {
         RequestModePresentation(app);  // the paused presentation follows at once
         return;
     }
-    SaveConfigValue("Intelligence", 0);
+    StoreIntelligence(app, false);
     ApplyStrength(ctx_);
     Presentation p = Announcement(ProtectionLook::Manual, text);
     p.buttons = ProtectionLook::Manual;
@@ -135,7 +135,7 @@ void ModeController::PresentIntelligent() {
 
     GammaRamp scratch;
     ApplyIntelligentSchedule(app, scratch);
-    const int target = LoadConfigValue("pos", app.strength);
+    const int target = Load(stored::kStrength, app.strength);
     if (app.strength == target) ShowSlider(target);
     while (app.strength != target) {
         app.strength = app.strength + (app.strength < target ? 1 : -1);
@@ -144,7 +144,7 @@ void ModeController::PresentIntelligent() {
         ApplyStrengthStep(ctx_);
         hooks_.sleep(8);
     }
-    SaveConfigValue("Intelligence", 1);
+    StoreIntelligence(app, true);
     Presentation last;
     last.restartModeTextTimer = true;
     Show(last);
@@ -158,8 +158,9 @@ void ModeController::ShowSlider(int value) {
 
 void ModeController::Resynchronise() {
     AppState& app = ctx_.app;
+    RefreshStoredState(app);
     if (!app.protectionPaused) {
-        app.strength = LoadConfigValue("pos", app.strength);
+        app.strength = Load(stored::kStrength, app.strength);
         ApplyStrength(ctx_);
     }
     bool dimming;

@@ -5,6 +5,7 @@
 #include "app/ColourEngine.h"
 #include "app/CommandLine.h"
 #include "app/ConfigStore.h"
+#include "app/StoredValues.h"
 #include "app/Installer.h"
 #include "app/InterfaceLanguage.h"
 #include "app/Project.h"
@@ -278,12 +279,14 @@ int COrvexApp::HandOver() {
 void COrvexApp::ReadStoredValues() {
     AppState& app = app_;
     // Each value by itself; a missing one leaves 0.
-    const int intelligence = LoadConfigValue("Intelligence", 0);
-    autoRun_ = LoadConfigValue("AutoRun", 0);
-    app.strength = LoadConfigValue("pos", 0);
-    windowHiding_ = LoadConfigValue("WindowHiding", 0);
-    sleepHelper_ = LoadConfigValue("sleephelper", 0);
-    fatigueReminder_ = LoadConfigValue("pilaotixing", 0);
+    const int intelligence = Load(stored::kIntelligence);
+    autoRun_ = Load(stored::kAutoRun);
+    app.strength = Load(stored::kStrength);
+    windowHiding_ = Load(stored::kWindowHiding);
+    sleepHelper_ = Load(stored::kSleepHelper);
+    fatigueReminder_ = Load(stored::kFatigueReminder);
+    app.intelligenceStored = intelligence == 1;
+    app.sleepHelperOn = sleepHelper_ != 0;
     app.intelligentMode = (intelligence != 0);
 }
 
@@ -353,7 +356,6 @@ void COrvexApp::ShowBubble() {
 }
 
 void COrvexApp::CreateWindows(const CommandLine& cl) {
-    AppState& app = app_;
     windows_ = std::make_unique<platform::WindowSystem>(*loop_);
     UiLib::CSkinSource::Instance().SetResourceFinder([](const char* type, int id) {
         const res::ResourceBytes found = res::FindResource(type, id);
@@ -389,10 +391,6 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     bubble_ = std::make_unique<BooleanForm>(ctx_, std::move(bh));
     reminder_ = std::make_unique<PiLaoForm>(ctx_, [this] { settings_->ShowExerciseIntroduction(); });
     tool_ = std::make_unique<MainForm>(ctx_);
-    app.settingsWindow = settings_.get();
-    app.bubbleWindow = bubble_.get();
-    app.reminderWindow = reminder_.get();
-    app.toolWindow = tool_.get();
 
     platform::WindowStyle style;
     style.layered = true;
@@ -561,7 +559,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     BuildColourTables(app_, TableHalf::ColourTables);
     {
         std::lock_guard<std::mutex> g(app.colourLock);
-        app.colour = LoadConfigValue("hycolor", app.colour);
+        app.colour = Load(stored::kColour, app.colour);
         app.userColour = app.colour;
     }
     if (app.colour >= 1 && app.colour <= 5)

@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Clock.h"
-#include "app/ConfigStore.h"
+#include "app/StoredValues.h"
 #include "eyecare/HealthFormat.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ void UsageTracker::UsageTick() {
 
     if (app.fatigueSeconds > kFatigueThreshold) {
         app.fatigueUseSecondsToday += 1;
-        if (LoadConfigValue("pilaotixing", 0) != 0 && !reminderShown) {
+        if (Load(stored::kFatigueReminder) != 0 && !reminderShown) {
             if (fx_.showFatigueReminder) fx_.showFatigueReminder();
             reminderShown = true;
         }

@@ -13,7 +13,6 @@ namespace {
 constexpr const char* kInstallPath = "/statistics/newInstall.do?platType=0";
 constexpr const char* kActivityPath = "/statistics/dau.do?platType=0";
 constexpr const char* kEventPath = "/statistics/onEvent.do?platType=0&eventName=";
-constexpr const char* kReportsSetting = "reports";
 
 // Both the query and the reply file name are made of the event name, so it
 // must not be able to add query keys or leave the temporary folder.
@@ -38,10 +37,10 @@ bool Accepted(const std::string& url, const char* replyFile) {
 
 Reports::Reports(std::shared_ptr<const ReportsStore> store) : store_(std::move(store)) {}
 
-bool Reports::SwitchedOn() const { return store_->loadValue(kReportsSetting, 1) != 0; }
+bool Reports::SwitchedOn() const { return store_->switchedOn(); }
 
 void Reports::Switch(bool on) const {
-    if (SwitchedOn() != on) store_->saveValue(kReportsSetting, on ? 1 : 0);
+    if (SwitchedOn() != on) store_->storeSwitch(on);
 }
 
 // Off by the user's switch or by an empty TAVOLEN_STATS_URL.
@@ -55,13 +54,13 @@ void Reports::StartInstallReport() const {
 
 void Reports::EnsureInstallId(const std::string& id) const {
     std::string stored;
-    if (store_->loadString("uuid", stored) && !stored.empty()) return;
-    if (!id.empty()) store_->saveString("uuid", id);
+    if (store_->loadInstallId(stored) && !stored.empty()) return;
+    if (!id.empty()) store_->saveInstallId(id);
 }
 
 void Reports::InstallReportThread() const {
-    if (store_->hasValue("FirstRun")) return;
-    if (SendInstallReport()) store_->saveValue("FirstRun", 0);
+    if (store_->installReported()) return;
+    if (SendInstallReport()) store_->markInstallReported();
 }
 
 bool Reports::SendInstallReport() const {
@@ -75,8 +74,8 @@ void Reports::SendActivityReport() const {
     if (base.empty()) return;
     // Days run 1..366, so 0 stands for "never reported".
     const int today = store_->yearDay();
-    if (store_->loadValue("ActiveTime", 0) == today) return;
-    if (Accepted(base + kActivityPath, "collect.json")) store_->saveValue("ActiveTime", today);
+    if (store_->lastActivityDay() == today) return;
+    if (Accepted(base + kActivityPath, "collect.json")) store_->saveActivityDay(today);
 }
 
 void Reports::StartActivityReport() const {

@@ -18,11 +18,18 @@
 // Where the reports keep what they remember between runs, and today's date:
 // the program's settings store and clock, given by the composition root.
 struct ReportsStore {
-    std::function<int(const char* name, int fallback)> loadValue;
-    std::function<void(const char* name, int value)> saveValue;
-    std::function<bool(const char* name, std::string& value)> loadString;
-    std::function<void(const char* name, const std::string& value)> saveString;
-    std::function<bool(const char* name)> hasValue;
+    // The user's switch for every report (stored "reports", on when missing).
+    std::function<bool()> switchedOn;
+    std::function<void(bool on)> storeSwitch;
+    // This installation's identity ("uuid"); false when none is stored.
+    std::function<bool(std::string& id)> loadInstallId;
+    std::function<void(const std::string& id)> saveInstallId;
+    // The install report was accepted once ("FirstRun" present).
+    std::function<bool()> installReported;
+    std::function<void()> markInstallReported;
+    // The day of the year of the last accepted activity report ("ActiveTime").
+    std::function<int()> lastActivityDay;
+    std::function<void(int day)> saveActivityDay;
     // The settings file exists (the first start creates it).
     std::function<bool()> keyExists;
     // Today's day of the year, 1..366.

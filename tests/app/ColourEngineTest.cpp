@@ -101,6 +101,7 @@ TEST_F(ColourEngine, EachContextLoadsIntoItsOwnOutputWithItsOwnState) {
 
 TEST_F(ColourEngine, IntelligentModeUsesTheScheduleWhateverTheStrength) {
     SaveConfigValue("Intelligence", 1);
+    RefreshStoredState(app_);  // as the resynchronisation takes it
     app_.intelligentMode = true;
     app_.strength = 77;
     SetTime(12, 30);
@@ -120,6 +121,7 @@ TEST_F(ColourEngine, IntelligentFlagWithoutStoredValueStaysManual) {
 
 TEST_F(ColourEngine, SleepAidDimsGreenAtNight) {
     SaveConfigValue("sleephelper", 1);
+    RefreshStoredState(app_);  // as the resynchronisation takes it
     app_.strength = 100;
     SetTime(22, 0);
     ApplyStrength(ctx_);
@@ -139,6 +141,7 @@ TEST_F(ColourEngine, SleepAidDimsGreenAtNight) {
 
 TEST_F(ColourEngine, SleepAidAtEightPmCountsAsDimmingWithoutChange) {
     SaveConfigValue("sleephelper", 1);
+    RefreshStoredState(app_);  // as the resynchronisation takes it
     app_.strength = 50;
     SetTime(20, 0);
     ApplyStrength(ctx_);
@@ -170,6 +173,7 @@ TEST_F(ColourEngine, StoredValuesOutOfRangeNeverIndexPastATable) {
     EXPECT_TRUE(SameRamp(loaded_[0], ActiveTableRamp(app_, 100)));
     loaded_.clear();
     SaveConfigValue("sleephelper", 1);
+    RefreshStoredState(app_);  // as the resynchronisation takes it
     SetTime(22, 0);
     ApplyStrengthStep(ctx_);
     ASSERT_EQ(loaded_.size(), 1u);
