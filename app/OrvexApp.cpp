@@ -20,6 +20,7 @@
 #include "platform/AudioPlayer.h"
 #include "platform/NativeWindow.h"
 #include "platform/WindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "resources/Resources.h"
 #include "uilib/controls/OptionUI.h"
 #include "uilib/core/MessageDialog.h"
@@ -322,16 +323,18 @@ void Select(UiLib::WindowImplBase* w, const char16_t* name) {
 // Controls' tooltips, shown by the one tooltip window of the program.
 class TooltipAdapter : public UiLib::ITooltipPresenter {
 public:
-    explicit TooltipAdapter(UiLib::CTooltipWindow& tip) : tip_(tip) {}
-    void ShowTooltip(platform::NativeWindow*, const UiLib::CUiString& text, const UiLib::RECT&) override {
-        if (platform::WindowSystem* ws = platform::WindowSystem::Current()) {
-            const platform::Point p = ws->GetCursorPos();
-            tip_.Show(text, p.x, p.y);
-        }
+    TooltipAdapter(platform::WindowSystem& ws, UiLib::CTooltipWindow& tip) : ws_(ws), tip_(tip) {}
+    // At the pointer; below the control where the pointer is not known.
+    void ShowTooltip(platform::NativeWindow* owner, const UiLib::CUiString& text, const UiLib::RECT& rc) override {
+        platform::Point p = ws_.GetCursorPos();
+        if (!ws_.Has(platform::Capability::GlobalPointer) && owner)
+            p = owner->ClientToScreen({(rc.left + rc.right) / 2, rc.bottom});
+        tip_.Show(text, p.x, p.y);
     }
     void HideTooltip() override { tip_.Hide(); }
 
 private:
+    platform::WindowSystem& ws_;
     UiLib::CTooltipWindow& tip_;
 };
 
@@ -356,7 +359,7 @@ void COrvexApp::ShowBubble() {
 
 void COrvexApp::CreateWindows(const CommandLine& cl) {
     AppState& app = App();
-    windows_ = std::make_unique<platform::WindowSystem>(*loop_);
+    windows_ = std::make_unique<platform::X11WindowSystem>(*loop_);
     UiLib::CSkinSource::Instance().SetResourceFinder([](const char* type, int id) {
         const res::ResourceBytes found = res::FindResource(type, id);
         return UiLib::TResourceBytes{found.data, found.size};
@@ -365,11 +368,12 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     menu_ = std::make_unique<UiLib::CPopupMenuWindow>(*windows_);
     dialog_ = std::make_unique<UiLib::CMessageDialog>(*windows_);
     tooltip_ = std::make_unique<UiLib::CTooltipWindow>(*windows_);
-    tooltipAdapter_ = std::make_unique<TooltipAdapter>(*tooltip_);
-    UiLib::CWindowManagerUI::SetTooltipPresenter(tooltipAdapter_.get());
-    UiLib::WindowImplBase::SetFatalMessageHandler([this](const char16_t* text, const char16_t* caption) {
-        dialog_->RunModal(caption, text, UiLib::MessageButtons::Ok);
-    });
+    tooltipAdapter_ = std::make_unique<TooltipAdapter>(*windows_, *tooltip_);
+    uiContext_ = std::make_unique<UiLib::CUiContext>(UiLib::CUiContext{
+        *windows_, UiLib::CSkinSource::Instance(), tooltipAdapter_.get(),
+        [this](const char16_t* text, const char16_t* caption) {
+            dialog_->RunModal(caption, text, UiLib::MessageButtons::Ok);
+        }});
     // The update offer: a yes/no box; yes opens the download page.
     SetUpdateOfferSink([this](const UpdateOffer& offer) {
         PostToUi([this, offer] {
@@ -409,22 +413,22 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     platform::WindowStyle style;
     style.layered = true;
     style.skipTaskbar = true;
-    settings_->Create(nullptr, u"Tavolen设置窗", style, 0, 0, 0, 0);
+    settings_->Create(*uiContext_, nullptr, u"Tavolen设置窗", style, 0, 0, 0, 0);
     settings_->CenterWindow();
     if (settings_->GetHWND())
         instance_->PublishInstanceWindow({static_cast<uint32_t>(settings_->GetHWND()->Id()), displayName_});
     platform::WindowStyle topmost = style;
     topmost.topmost = true;
-    bubble_->Create(nullptr, u"Tavolen气泡窗口", topmost, 0, 0, 0, 0);
+    bubble_->Create(*uiContext_, nullptr, u"Tavolen气泡窗口", topmost, 0, 0, 0, 0);
     bubble_->CenterWindow();
     bubble_->ShowWindow(false, false);
-    reminder_->Create(nullptr, u"Tavolen疲劳提醒", topmost, 0, 0, 0, 0);
+    reminder_->Create(*uiContext_, nullptr, u"Tavolen疲劳提醒", topmost, 0, 0, 0, 0);
     reminder_->ShowWindow(false, false);
     // The docked tool window hangs over the screen edge: only override-redirect
     // keeps window managers from pulling it back on screen.
     platform::WindowStyle toolStyle = topmost;
     toolStyle.overrideRedirect = true;
-    tool_->Create(nullptr, u"Tavolen工具窗", toolStyle, 0, 0, 0, 0);
+    tool_->Create(*uiContext_, nullptr, u"Tavolen工具窗", toolStyle, 0, 0, 0, 0);
 
     // The tip of the health page comes from the tips feed.
     SetTipSink([](const std::u16string& tip) {

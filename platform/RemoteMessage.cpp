@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 
 #include "platform/ClientMessage.h"
-#include "platform/XConnection.h"
+#include "platform/x11/XConnection.h"
 #include "platform/XErrors.h"
 
 namespace platform {

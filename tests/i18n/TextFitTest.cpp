@@ -67,7 +67,7 @@ protected:
     SkinWindow* Open(const char16_t* file) {
         windows.push_back(std::make_unique<SkinWindow>(file));
         SkinWindow* w = windows.back().get();
-        EXPECT_TRUE(w->Open(file));
+        EXPECT_TRUE(w->Open(*display.context, file));
         return w;
     }
 

@@ -10,6 +10,7 @@
 
 #include "platform/EventLoop.h"
 #include "platform/WindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "resources/Resources.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/uilib/UiFixture.h"
@@ -34,21 +35,22 @@ struct SkinDisplay {
     testsupport::XvfbServer xvfb;
     std::unique_ptr<platform::EventLoop> loop;
     std::unique_ptr<platform::WindowSystem> ws;
+    std::unique_ptr<CUiContext> context;
 
     // False when the display or the window system does not come up.
     bool Start() {
         if (!xvfb.Ok()) return false;
         xvfb.Export();
         loop = std::make_unique<platform::EventLoop>();
-        ws = std::make_unique<platform::WindowSystem>(*loop);
+        ws = std::make_unique<platform::X11WindowSystem>(*loop);
         if (!ws->Ok()) return false;
-        CWindowManagerUI::SetInstance(ws.get());
+        context = std::make_unique<CUiContext>(CUiContext{*ws, CSkinSource::Instance(), nullptr, {}});
         UseLinkedResources();
         return true;
     }
     // After the windows made on it are gone.
     void Stop() {
-        CWindowManagerUI::SetInstance(nullptr);
+        context.reset();
         ws.reset();
         loop.reset();
         CSkinSource::Instance().Reset();
@@ -69,10 +71,10 @@ class SkinWindow : public WindowImplBase {
 public:
     explicit SkinWindow(const char16_t* file) : m_file(file) {}
 
-    bool Open(const char16_t* title) {
+    bool Open(CUiContext& context, const char16_t* title) {
         platform::WindowStyle style;
         style.layered = true;
-        return Create(nullptr, title, style, 0, 0, 0, 0) != nullptr;
+        return Create(context, nullptr, title, style, 0, 0, 0, 0) != nullptr;
     }
     const char16_t* GetWindowClassName() const override { return u"Orvex"; }
     CUiString GetSkinFolder() override { return u"Skin"; }

@@ -34,7 +34,7 @@ protected:
     SkinWindow* Open(const char16_t* file, const char16_t* title) {
         windows.push_back(std::make_unique<SkinWindow>(file));
         SkinWindow* w = windows.back().get();
-        EXPECT_TRUE(w->Open(title));
+        EXPECT_TRUE(w->Open(*display.context, title));
         w->ShowWindow(true, false);
         EXPECT_TRUE(PumpUntil([&] { return !w->recorder.Seen("windowinit").empty(); }));
         Pump(100);
@@ -190,7 +190,7 @@ struct TooltipLog : public UiLib::ITooltipPresenter {
 
 TEST_F(SkinWindows, HoverShowsTheTooltipAndAClickSilencesItUntilThePointerLeaves) {
     TooltipLog log;
-    CWindowManagerUI::SetTooltipPresenter(&log);
+    display.context->tooltip = &log;
     SkinWindow* w = Open(u"Setting.xml", u"Tavolen设置窗");
     const POINT gear = ScreenCentre(w, w->Find(u"btnSetting"));
     MoveTo(gear.x, gear.y);
@@ -213,7 +213,7 @@ TEST_F(SkinWindows, HoverShowsTheTooltipAndAClickSilencesItUntilThePointerLeaves
     log.visible = false;
     MoveTo(gear.x, gear.y);
     EXPECT_TRUE(PumpUntil([&] { return log.visible && log.shown == CUiString(u"设置"); }));
-    CWindowManagerUI::SetTooltipPresenter(nullptr);
+    display.context->tooltip = nullptr;
 }
 
 TEST(SkinWindowDeath, ASkinThatDoesNotBuildEndsTheProcess) {
@@ -226,11 +226,11 @@ TEST(SkinWindowDeath, ASkinThatDoesNotBuildEndsTheProcess) {
     EXPECT_EXIT(
         {
             platform::EventLoop loop;
-            platform::WindowSystem ws(loop);
-            CWindowManagerUI::SetInstance(&ws);
+            platform::X11WindowSystem ws(loop);
+            CUiContext context(ws, CSkinSource::Instance(), nullptr, FatalMessageHandler());
             UseLinkedResources();
             SkinWindow w(u"no-such-skin.xml");
-            w.Open(u"broken");
+            w.Open(context, u"broken");
             std::exit(0);
         },
         ::testing::ExitedWithCode(1), "加载资源文件失败");

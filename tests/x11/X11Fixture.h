@@ -15,6 +15,7 @@
 #include "platform/EventLoop.h"
 #include "platform/NativeWindow.h"
 #include "platform/WindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "tests/support/XvfbServer.h"
 
 namespace x11test {
@@ -71,7 +72,7 @@ protected:
         ASSERT_TRUE(xvfb.Ok());
         xvfb.Export();
         loop = std::make_unique<EventLoop>();
-        ws = std::make_unique<WindowSystem>(*loop);
+        ws = std::make_unique<X11WindowSystem>(*loop);
         ASSERT_TRUE(ws->Ok());
         probe = XOpenDisplay(nullptr);
         ASSERT_NE(probe, nullptr);
@@ -85,7 +86,7 @@ protected:
 
     // A shown window with a recording procedure.
     NativeWindow* MakeWindow(Recorder& rec, const Rect& r, WindowStyle style = {}) {
-        windows.push_back(std::make_unique<NativeWindow>(*ws, &rec));
+        windows.push_back(ws->NewWindow(&rec));
         NativeWindow* w = windows.back().get();
         rec.window = w;
         EXPECT_TRUE(w->Create("test", style, r));
