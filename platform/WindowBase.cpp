@@ -25,6 +25,19 @@ CursorKind CursorForHitTest(LRESULT ht) {
 
 WindowBase::WindowBase(WindowSystem& ws, IMessageHandler* handler) : ws_(ws), handler_(handler) {}
 
+void WindowBase::InitRect(const Rect& rect) {
+    std::lock_guard<std::mutex> g(stateLock_);
+    windowRect_ = {rect.left, rect.top, rect.left + std::max(1, rect.Width()), rect.top + std::max(1, rect.Height())};
+}
+
+bool WindowBase::SendCreate() {
+    if (SendMessage(WM_CREATE, 0, 0) == -1) {
+        Destroy();
+        return false;
+    }
+    return id_ != 0;
+}
+
 void WindowBase::EndMessages() {
     EventLoop& loop = ws_.Loop();
     for (auto& [id, timer] : timers_) loop.KillTimer(timer);
@@ -118,6 +131,28 @@ void WindowBase::GeometryChanged(const Rect& old, const Rect& now) {
     if (id_ && (now.left != old.left || now.top != old.top)) DeliverFromAnyThread(WM_MOVE, 0, MakeLParam(now.left, now.top));
 }
 
+void WindowBase::Place(int insertAfter, int x, int y, int cx, int cy, unsigned flags, Rect& old, Rect& now) {
+    std::lock_guard<std::mutex> g(stateLock_);
+    old = windowRect_;
+    now = old;
+    if (!(flags & SWP_NOMOVE)) now = Offset(now, x - old.left, y - old.top);
+    if (!(flags & SWP_NOSIZE)) {
+        now.right = now.left + std::max(1, cx);
+        now.bottom = now.top + std::max(1, cy);
+    }
+    windowRect_ = now;
+    if (!(flags & SWP_NOZORDER) && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST))
+        topmost_ = insertAfter == HWND_TOPMOST;
+}
+
+void WindowBase::AfterPlacement(const Rect& old, const Rect& now, unsigned flags) {
+    if (flags & SWP_SHOWWINDOW) ShowWindow((flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
+    if (!(flags & SWP_NOACTIVATE) && IsVisible() && !style_.overrideRedirect) ws_.SetForegroundWindow(id_);
+    GeometryChanged(old, now);
+    WakeUiThread();
+}
+
 // ---- Painting ----------------------------------------------------------------
 
 void WindowBase::Invalidate(const Rect* rect) {
@@ -145,6 +180,18 @@ void WindowBase::PaintIfInvalid() {
     }
     SendMessage(WM_PAINT, 0, 0);
     paintRect_ = {};
+}
+
+bool WindowBase::PaintPass(WindowSystem& ws, const std::vector<WindowId>& ids) {
+    bool again = false;
+    for (WindowId id : ids) {
+        if (auto* w = static_cast<WindowBase*>(ws.FindWindow(id))) {
+            w->PaintIfInvalid();
+            Rect r;
+            if (ws.FindWindow(id) && w->IsVisible() && w->GetUpdateRect(r)) again = true;
+        }
+    }
+    return again;
 }
 
 // ---- Timers, tracking, focus ---------------------------------------------

@@ -5,6 +5,7 @@
 // back-end adds the native window behind it.
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/EventLoop.h"
 #include "platform/NativeWindow.h"
@@ -43,6 +44,10 @@ public:
     // Sends WM_PAINT for the invalid area of a shown window.
     void PaintIfInvalid();
     void CancelHover();
+    // One paint pass over the windows `ids` of `ws` (all WindowBase): each
+    // invalid shown one paints once. True when one was invalidated again
+    // while painting, to be painted in the next pass.
+    static bool PaintPass(WindowSystem& ws, const std::vector<WindowId>& ids);
 
 protected:
     WindowBase(WindowSystem& ws, IMessageHandler* handler);
@@ -50,6 +55,11 @@ protected:
     // A press on a caption or sizing border (hit-test code `ht`) with the
     // pointer at `at` on the screen.
     virtual void StartMoveResize(LRESULT ht, Point at) = 0;
+    // The start of the window's life, once the back-end made and registered
+    // it: `rect` (at least 1 x 1) becomes its geometry and WM_CREATE goes
+    // out; a handler answering -1 destroys the window again.
+    void InitRect(const Rect& rect);
+    bool SendCreate();
     // The first half of Destroy: timers and hover end, WM_DESTROY and
     // WM_NCDESTROY go out. The back-end then destroys its native window.
     void EndMessages();
@@ -62,6 +72,12 @@ protected:
     // After a geometry change: invalidation, WM_SIZE and WM_MOVE as Windows
     // sends them.
     void GeometryChanged(const Rect& old, const Rect& now);
+    // The recorded half of SetWindowPos: the rectangle `old` becomes `now`
+    // and the topmost state follows HWND_TOPMOST / HWND_NOTOPMOST.
+    void Place(int insertAfter, int x, int y, int cx, int cy, unsigned flags, Rect& old, Rect& now);
+    // What SetWindowPos does once the native window is placed: show or hide,
+    // activation, the geometry messages.
+    void AfterPlacement(const Rect& old, const Rect& now, unsigned flags);
     void StartHoverTimer();
 
     WindowSystem& ws_;

@@ -118,21 +118,14 @@ bool X11Window::Create(const std::string& title, const WindowStyle& style, const
     ApplyNetState();
     SetTitle(title);
     gc_ = XCreateGC(dpy, win, 0, nullptr);
-    {
-        std::lock_guard<std::mutex> g(stateLock_);
-        windowRect_ = {rect.left, rect.top, rect.left + w, rect.top + h};
-    }
+    InitRect(rect);
     // A layered window shows nothing until its first present.
     if (style.layered && c.hasShape && !xws_.Has(Capability::Compositor)) {
         alphaShapeActive_ = true;
         ApplyShape();
     }
     xws_.Register(this);
-    if (SendMessage(WM_CREATE, 0, 0) == -1) {
-        Destroy();
-        return false;
-    }
-    return id_ != 0;
+    return SendCreate();
 }
 
 void X11Window::Destroy() {
@@ -279,19 +272,7 @@ bool X11Window::SetWindowPos(int insertAfter, int x, int y, int cx, int cy, unsi
     Display* dpy = xws_.Conn().dpy;
     Rect old, now;
     XLockDisplay(dpy);
-    {
-        std::lock_guard<std::mutex> g(stateLock_);
-        old = windowRect_;
-        now = old;
-        if (!(flags & SWP_NOMOVE)) now = Offset(now, x - old.left, y - old.top);
-        if (!(flags & SWP_NOSIZE)) {
-            now.right = now.left + std::max(1, cx);
-            now.bottom = now.top + std::max(1, cy);
-        }
-        windowRect_ = now;
-        if (!(flags & SWP_NOZORDER) && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST))
-            topmost_ = insertAfter == HWND_TOPMOST;
-    }
+    Place(insertAfter, x, y, cx, cy, flags, old, now);
     bool move = !(flags & SWP_NOMOVE);
     bool size = !(flags & SWP_NOSIZE) && (now.Width() != old.Width() || now.Height() != old.Height());
     if (move && size)
@@ -314,11 +295,7 @@ bool X11Window::SetWindowPos(int insertAfter, int x, int y, int cx, int cy, unsi
     }
     XUnlockDisplay(dpy);
     XFlush(dpy);
-    if (flags & SWP_SHOWWINDOW) ShowWindow((flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-    if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
-    if (!(flags & SWP_NOACTIVATE) && IsVisible() && !style_.overrideRedirect) ws_.SetForegroundWindow(id_);
-    GeometryChanged(old, now);
-    WakeUiThread();
+    AfterPlacement(old, now, flags);
     return true;
 }
 

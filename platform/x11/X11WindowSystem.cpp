@@ -407,16 +407,7 @@ void X11WindowSystem::BeforeWait() {
 void X11WindowSystem::PaintInvalidWindows() {
     std::vector<WindowId> ids;
     for (const auto& [id, w] : windows_) ids.push_back(id);
-    bool again = false;
-    for (WindowId id : ids) {
-        if (X11Window* w = Find(id)) {
-            w->PaintIfInvalid();
-            Rect r;
-            // Invalidated again while painting: paint in the next pass.
-            if (FindWindow(id) && w->IsVisible() && w->GetUpdateRect(r)) again = true;
-        }
-    }
-    if (again) loop_.Post({});
+    if (WindowBase::PaintPass(*this, ids)) loop_.Post({});
 }
 
 // One handler per X event type, in the manner of dwm's handler[LASTEvent].

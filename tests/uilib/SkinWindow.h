@@ -5,11 +5,13 @@
 // screenshot tool.
 #include <cairo.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/EventLoop.h"
 #include "platform/WindowSystem.h"
+#include "platform/headless/HeadlessWindowSystem.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "resources/Resources.h"
 #include "tests/support/XvfbServer.h"
@@ -29,30 +31,59 @@ inline void UseLinkedResources() {
     });
 }
 
-// A private Xvfb with the program's window system on it, and the skins of
-// the linked resources: where skin windows are made.
+enum class Backend { X11, Headless };
+
+inline const char* BackendName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::X11 ? "X11" : "Headless";
+}
+
+// The program's window system, on a private Xvfb or headless, and the skins
+// of the linked resources: where skin windows are made.
 struct SkinDisplay {
-    testsupport::XvfbServer xvfb;
+    std::unique_ptr<testsupport::XvfbServer> xvfb;
     std::unique_ptr<platform::EventLoop> loop;
     std::unique_ptr<platform::WindowSystem> ws;
+    // Set on the headless back-end: where input is injected.
+    platform::HeadlessWindowSystem* headless = nullptr;
     std::unique_ptr<CUiContext> context;
 
     // False when the display or the window system does not come up.
-    bool Start() {
-        if (!xvfb.Ok()) return false;
-        xvfb.Export();
+    bool Start(Backend backend = Backend::X11) {
         loop = std::make_unique<platform::EventLoop>();
-        ws = std::make_unique<platform::X11WindowSystem>(*loop);
+        if (backend == Backend::Headless) {
+            auto hws = std::make_unique<platform::HeadlessWindowSystem>(*loop);
+            headless = hws.get();
+            ws = std::move(hws);
+        } else {
+            xvfb = std::make_unique<testsupport::XvfbServer>();
+            if (!xvfb->Ok()) return false;
+            xvfb->Export();
+            ws = std::make_unique<platform::X11WindowSystem>(*loop);
+        }
         if (!ws->Ok()) return false;
         context = std::make_unique<CUiContext>(CUiContext{*ws, CSkinSource::Instance(), nullptr, {}});
         UseLinkedResources();
         return true;
     }
+    // Runs the loop until pred() or the timeout; pred() after.
+    bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
+        const uint64_t end = platform::MonotonicMs() + static_cast<uint64_t>(timeoutMs);
+        auto tick = loop->AddTimer(5, [] {}, true);
+        loop->RunUntil([&] { return pred() || platform::MonotonicMs() >= end; });
+        loop->KillTimer(tick);
+        return pred();
+    }
+    void Pump(int ms) {
+        const uint64_t end = platform::MonotonicMs() + static_cast<uint64_t>(ms);
+        PumpUntil([&] { return platform::MonotonicMs() >= end; }, ms + 1000);
+    }
     // After the windows made on it are gone.
     void Stop() {
         context.reset();
+        headless = nullptr;
         ws.reset();
         loop.reset();
+        xvfb.reset();
         CSkinSource::Instance().Reset();
     }
 };

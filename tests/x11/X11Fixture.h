@@ -1,7 +1,6 @@
 #pragma once
-// A private Xvfb, the UI loop and window system on it, a second connection
-// for the test's own XTest input and screen reads, and a window procedure
-// that records what it gets.
+// A private Xvfb, the UI loop and window system on it, and a second
+// connection for the test's own XTest input and screen reads.
 // gtest before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -16,55 +15,16 @@
 #include "platform/NativeWindow.h"
 #include "platform/WindowSystem.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "tests/support/WindowRecorder.h"
 #include "tests/support/XvfbServer.h"
 
 namespace x11test {
 
 using namespace platform;
 
-struct Msg {
-    uint32_t msg;
-    WPARAM w;
-    LPARAM l;
-};
-
-class Recorder : public IMessageHandler {
-public:
-    // Windows outlive their recorder in a test: detach so that their
-    // destruction messages go nowhere.
-    ~Recorder() {
-        if (window) window->SetHandler(nullptr);
-    }
-    LRESULT HandleMessage(uint32_t msg, WPARAM w, LPARAM l) override {
-        msgs.push_back({msg, w, l});
-        if (msg == WM_PAINT && window) {
-            PixelBuffer& b = window->BackBuffer();
-            Rect r = window->BeginPaint();
-            if (paint) paint(b);
-            window->Present(r);
-            ++paints;
-            return 0;
-        }
-        if (msg == WM_NCHITTEST && hitTest) return hitTest;
-        return window ? window->DefWindowProc(msg, w, l) : 0;
-    }
-    std::vector<Msg> Of(uint32_t msg) const {
-        std::vector<Msg> out;
-        for (const Msg& m : msgs)
-            if (m.msg == msg) out.push_back(m);
-        return out;
-    }
-    NativeWindow* window = nullptr;
-    std::function<void(PixelBuffer&)> paint;
-    LRESULT hitTest = 0;
-    int paints = 0;
-    std::vector<Msg> msgs;
-};
-
-inline void Fill(PixelBuffer& b, const Rect& r, uint32_t color) {
-    for (int y = r.top; y < r.bottom && y < b.Height(); ++y)
-        for (int x = r.left; x < r.right && x < b.Width(); ++x) b.Data()[y * (b.Stride() / 4) + x] = color;
-}
+using testsupport::Fill;
+using testsupport::Msg;
+using testsupport::Recorder;
 
 class X11Test : public ::testing::Test {
 protected:
