@@ -360,7 +360,8 @@ void COrvexApp::ShowBubble() {
 void COrvexApp::CreateWindows(const CommandLine& cl) {
     AppState& app = App();
     windows_ = std::make_unique<platform::X11WindowSystem>(*loop_);
-    UiLib::CSkinSource::Instance().SetResourceFinder([](const char* type, int id) {
+    skin_ = std::make_unique<UiLib::CSkinSource>();
+    skin_->SetResourceFinder([](const char* type, int id) {
         const res::ResourceBytes found = res::FindResource(type, id);
         return UiLib::TResourceBytes{found.data, found.size};
     });
@@ -370,7 +371,7 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     tooltip_ = std::make_unique<UiLib::CTooltipWindow>(*windows_);
     tooltipAdapter_ = std::make_unique<TooltipAdapter>(*windows_, *tooltip_);
     uiContext_ = std::make_unique<UiLib::CUiContext>(UiLib::CUiContext{
-        *windows_, UiLib::CSkinSource::Instance(), tooltipAdapter_.get(),
+        *windows_, *skin_, tooltipAdapter_.get(),
         [this](const char16_t* text, const char16_t* caption) {
             dialog_->RunModal(caption, text, UiLib::MessageButtons::Ok);
         }});

@@ -29,6 +29,7 @@ class CPopupMenuWindow;
 class CMessageDialog;
 class CTooltipWindow;
 struct CUiContext;
+class CSkinSource;
 }
 class TooltipAdapter;
 
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<platform::WindowSystem> windows_;
     // The windows' services outlive the forms made with them.
+    std::unique_ptr<UiLib::CSkinSource> skin_;
     std::unique_ptr<UiLib::CPopupMenuWindow> menu_;
     std::unique_ptr<UiLib::CMessageDialog> dialog_;
     std::unique_ptr<UiLib::CTooltipWindow> tooltip_;

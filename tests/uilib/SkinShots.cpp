@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
     platform::EventLoop loop;
     platform::X11WindowSystem ws(loop);
     if (!ws.Ok()) return 2;
-    CUiContext context{ws, CSkinSource::Instance(), nullptr, {}};
-    UseLinkedResources();
+    CSkinSource skin;
+    CUiContext context{ws, skin, nullptr, {}};
+    UseLinkedResources(skin);
     SelectInterfaceLanguage();
     struct Shot {
         const char16_t* file;

@@ -22,8 +22,7 @@
 namespace uitest {
 
 // Points the skin source at the program's linked resources.
-inline void UseLinkedResources() {
-    CSkinSource& source = CSkinSource::Instance();
+inline void UseLinkedResources(CSkinSource& source) {
     source.Reset();
     source.SetResourceFinder([](const char* type, int id) {
         const res::ResourceBytes found = res::FindResource(type, id);
@@ -45,6 +44,7 @@ struct SkinDisplay {
     std::unique_ptr<platform::WindowSystem> ws;
     // Set on the headless back-end: where input is injected.
     platform::HeadlessWindowSystem* headless = nullptr;
+    CSkinSource skin;
     std::unique_ptr<CUiContext> context;
 
     // False when the display or the window system does not come up.
@@ -61,8 +61,8 @@ struct SkinDisplay {
             ws = std::make_unique<platform::X11WindowSystem>(*loop);
         }
         if (!ws->Ok()) return false;
-        context = std::make_unique<CUiContext>(CUiContext{*ws, CSkinSource::Instance(), nullptr, {}});
-        UseLinkedResources();
+        context = std::make_unique<CUiContext>(CUiContext{*ws, skin, nullptr, {}});
+        UseLinkedResources(skin);
         return true;
     }
     // Runs the loop until pred() or the timeout; pred() after.
@@ -84,7 +84,7 @@ struct SkinDisplay {
         ws.reset();
         loop.reset();
         xvfb.reset();
-        CSkinSource::Instance().Reset();
+        skin.Reset();
     }
 };
 

@@ -242,8 +242,9 @@ TEST(SkinWindowDeath, ASkinThatDoesNotBuildEndsTheProcess) {
         {
             platform::EventLoop loop;
             platform::X11WindowSystem ws(loop);
-            CUiContext context(ws, CSkinSource::Instance(), nullptr, FatalMessageHandler());
-            UseLinkedResources();
+            CSkinSource skin;
+            CUiContext context(ws, skin, nullptr, FatalMessageHandler());
+            UseLinkedResources(skin);
             SkinWindow w(u"no-such-skin.xml");
             w.Open(context, u"broken");
             std::exit(0);

@@ -84,7 +84,13 @@ CWindowManagerUI::~CWindowManagerUI() {
 void CWindowManagerUI::Init(platform::NativeWindow* window, CUiContext* context) {
     m_pWindow = window;
     m_context = context;
+    if (context) SetSkinSource(&context->skin);
     if (s_managers.Find(this) < 0) s_managers.Add(this);
+}
+
+void CWindowManagerUI::SetSkinSource(CSkinSource* source) {
+    m_skin = source;
+    m_images.SetSource(source);
 }
 
 bool CWindowManagerUI::AttachRoot(CControlUI* root) {

@@ -72,6 +72,10 @@ public:
     void Init(platform::NativeWindow* window, CUiContext* context);
     // Null before Init.
     CUiContext* GetContext() const { return m_context; }
+    // Where skin files and images come from: the context's, or one set for a
+    // manager without a window; null when neither (then nothing loads).
+    CSkinSource* GetSkinSource() const { return m_skin; }
+    void SetSkinSource(CSkinSource* source);
     bool AttachRoot(CControlUI* root);
     CControlUI* GetRoot() const { return m_pRoot; }
     platform::NativeWindow* GetPaintWindow() const { return m_pWindow; }
@@ -241,6 +245,7 @@ private:
 
     platform::NativeWindow* m_pWindow = nullptr;
     CUiContext* m_context = nullptr;
+    CSkinSource* m_skin = nullptr;
     int m_nAlpha = 255;
     RECT m_rcLastInvalidate;
     bool m_bFullRepaint = false;
