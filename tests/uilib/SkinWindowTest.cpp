@@ -251,3 +251,25 @@ TEST(SkinWindowDeath, ASkinThatDoesNotBuildEndsTheProcess) {
         },
         ::testing::ExitedWithCode(1), "加载资源文件失败");
 }
+
+// The message goes to the fatal handler of the window's context (the
+// program shows it in its own dialog), not to standard error.
+TEST(SkinWindowDeath, TheContextsFatalHandlerShowsTheMessage) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            platform::EventLoop loop;
+            platform::HeadlessWindowSystem ws(loop);
+            CSkinSource skin;
+            const FatalMessageHandler shown = [](const char16_t* text, const char16_t* caption) {
+                std::fprintf(stderr, "shown by the program: %s / %s\n", CUiString(caption).ToUtf8().c_str(),
+                             CUiString(text).ToUtf8().c_str());
+            };
+            CUiContext context(ws, skin, nullptr, shown);
+            UseLinkedResources(skin);
+            SkinWindow w(u"no-such-skin.xml");
+            w.Open(context, u"broken");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "shown by the program: UiLib / 加载资源文件失败");
+}
