@@ -211,6 +211,11 @@ void HeadlessWindowSystem::Click(WindowId w, Point client, MouseButton button) {
 }
 
 void HeadlessWindowSystem::PressOnDesktop(Point screen) {
+    // Capture is a pointer grab: the press goes to the capture window.
+    if (HeadlessWindow* c = Find(capture_)) {
+        Press(c->Id(), c->ScreenToClient(screen));
+        return;
+    }
     pointer_ = screen;
     LeaveWindows();
     PostOutsidePresses(0, screen);

@@ -54,7 +54,8 @@ public:
     void Release(WindowId w, Point client, MouseButton button = MouseButton::Left);
     // A move there, a press and a release.
     void Click(WindowId w, Point client, MouseButton button = MouseButton::Left);
-    // A press on the screen outside all our windows (the desktop).
+    // A press on the screen outside all our windows (the desktop); the
+    // capture window gets it while one holds the capture.
     void PressOnDesktop(Point screen);
     // The pointer leaves all our windows.
     void LeaveWindows();

@@ -114,6 +114,9 @@ TEST_F(HeadlessWindows, TheCaptureWindowGetsInputAimedElsewhereInItsOwnCoordinat
     ASSERT_EQ(a.Of(WM_MOUSEMOVE).size(), 1u);
     EXPECT_EQ(GetXLParam(a.Of(WM_MOUSEMOVE)[0].l), 310);
     EXPECT_TRUE(b.Of(WM_MOUSEMOVE).empty());
+    ws.PressOnDesktop({900, 900});
+    ASSERT_EQ(a.Of(WM_LBUTTONDOWN).size(), 1u) << "a press anywhere is the capture window's";
+    EXPECT_EQ(GetXLParam(a.Of(WM_LBUTTONDOWN)[0].l), 800);
     wa->ReleaseCapture();
     EXPECT_EQ(ws.GetCapture(), 0u);
     EXPECT_EQ(a.Of(WM_CAPTURECHANGED).size(), 1u);
