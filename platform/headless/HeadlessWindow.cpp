@@ -79,6 +79,7 @@ bool HeadlessWindow::ShowWindow(int cmd) {
         SetWindowPos(HWND_TOP, target.left, target.top, target.Width(), target.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (!wasVisible || wasIconic) {
+        hws_.Raise(id_);
         Invalidate();
         if (!wasVisible) DeliverFromAnyThread(WM_SHOWWINDOW, 1, 0);
     }
@@ -92,6 +93,7 @@ bool HeadlessWindow::SetWindowPos(int insertAfter, int x, int y, int cx, int cy,
     if (!id_) return false;
     Rect old, now;
     Place(insertAfter, x, y, cx, cy, flags, old, now);
+    if (!(flags & SWP_NOZORDER) && insertAfter != HWND_NOTOPMOST) hws_.Raise(id_, insertAfter != HWND_BOTTOM);
     AfterPlacement(old, now, flags);
     return true;
 }

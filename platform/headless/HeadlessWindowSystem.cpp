@@ -35,11 +35,15 @@ std::unique_ptr<NativeWindow> HeadlessWindowSystem::NewWindow(IMessageHandler* h
     return std::make_unique<HeadlessWindow>(*this, handler);
 }
 
-void HeadlessWindowSystem::Register(HeadlessWindow* w) { windows_[w->Id()] = w; }
+void HeadlessWindowSystem::Register(HeadlessWindow* w) {
+    windows_[w->Id()] = w;
+    stack_.push_back(w->Id());
+}
 
 void HeadlessWindowSystem::Unregister(HeadlessWindow* w) {
     const WindowId id = w->Id();
     windows_.erase(id);
+    stack_.erase(std::remove(stack_.begin(), stack_.end(), id), stack_.end());
     if (capture_ == id) SetCaptureWindow(0);
     if (foreground_ == id) foreground_ = 0;
     if (pointerIn_ == id) pointerIn_ = 0;
@@ -86,6 +90,22 @@ void HeadlessWindowSystem::SetCaptureWindow(WindowId w) {
 void HeadlessWindowSystem::BeginMove(HeadlessWindow* w, Point pointerScreen) {
     const Rect r = w->GetWindowRect();
     move_ = {w->Id(), pointerScreen, {r.left, r.top}};
+}
+
+void HeadlessWindowSystem::Raise(WindowId w, bool top) {
+    stack_.erase(std::remove(stack_.begin(), stack_.end(), w), stack_.end());
+    stack_.insert(top ? stack_.end() : stack_.begin(), w);
+}
+
+// Topmost windows lie above the others; within each, the stacking order.
+NativeWindow* HeadlessWindowSystem::WindowAt(Point screen) const {
+    for (bool topmost : {true, false})
+        for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+            HeadlessWindow* w = Find(*it);
+            if (w && w->IsTopmost() == topmost && w->IsVisible() && !w->IsIconic() && w->GetWindowRect().Contains(screen))
+                return w;
+        }
+    return nullptr;
 }
 
 void HeadlessWindowSystem::WatchOutsidePresses(WindowId w) {
@@ -212,24 +232,56 @@ void HeadlessWindowSystem::Click(WindowId w, Point client, MouseButton button) {
 
 void HeadlessWindowSystem::PressOnDesktop(Point screen) {
     // Capture is a pointer grab: the press goes to the capture window.
-    if (HeadlessWindow* c = Find(capture_)) {
-        Press(c->Id(), c->ScreenToClient(screen));
+    if (capture_) {
+        ButtonAtScreen(screen, MouseButton::Left, true);
         return;
     }
-    pointer_ = screen;
     LeaveWindows();
-    PostOutsidePresses(0, screen);
+    DesktopButton(screen, MouseButton::Left, true);
+}
+
+void HeadlessWindowSystem::DesktopButton(Point screen, MouseButton button, bool press) {
+    pointer_ = screen;
+    const WPARAM bit = kButtonMessages[static_cast<int>(button)].bit;
+    buttons_ = press ? (buttons_ | bit) : (buttons_ & ~bit);
+    if (press) PostOutsidePresses(0, screen);
+}
+
+// lParam as Windows packs it: repeat count 1, then the up bits.
+void HeadlessWindowSystem::KeyDown(WindowId w, uint32_t vk, char16_t typed) {
+    HeadlessWindow* target = Find(w);
+    if (!target) return;
+    if (vk) target->SendMessage(WM_KEYDOWN, vk, 1);
+    if (typed && Find(w)) target->SendMessage(WM_CHAR, typed, 1);
+}
+
+void HeadlessWindowSystem::KeyUp(WindowId w, uint32_t vk) {
+    if (HeadlessWindow* target = Find(w); target && vk) target->SendMessage(WM_KEYUP, vk, 1 | (1L << 30) | (1L << 31));
 }
 
 void HeadlessWindowSystem::Key(WindowId w, uint32_t vk, char16_t typed) {
-    HeadlessWindow* target = Find(w);
-    if (!target) return;
-    // lParam as Windows packs it: repeat count 1, then the up bits.
-    const LPARAM down = 1;
-    const LPARAM up = down | (1L << 30) | (1L << 31);
-    if (vk) target->SendMessage(WM_KEYDOWN, vk, down);
-    if (typed && Find(w)) target->SendMessage(WM_CHAR, typed, down);
-    if (vk && Find(w)) target->SendMessage(WM_KEYUP, vk, up);
+    KeyDown(w, vk, typed);
+    KeyUp(w, vk);
+}
+
+void HeadlessWindowSystem::MoveToScreen(Point screen) {
+    NativeWindow* w = capture_ ? Find(capture_) : WindowAt(screen);
+    if (move_.window) w = Find(move_.window);
+    if (!w) {
+        pointer_ = screen;
+        LeaveWindows();
+        return;
+    }
+    MoveTo(w->Id(), w->ScreenToClient(screen));
+}
+
+void HeadlessWindowSystem::ButtonAtScreen(Point screen, MouseButton button, bool press) {
+    NativeWindow* w = capture_ ? Find(capture_) : WindowAt(screen);
+    if (move_.window) w = Find(move_.window);
+    if (w)
+        Button(w->Id(), w->ScreenToClient(screen), button, press);
+    else
+        DesktopButton(screen, button, press);
 }
 
 }  // namespace platform

@@ -60,8 +60,18 @@ public:
     // The pointer leaves all our windows.
     void LeaveWindows();
     // A key going down and up on window `w` (virtual-key code), with the
-    // character it types, if any, in between.
+    // character it types, if any, in between; or one half of that.
     void Key(WindowId w, uint32_t virtualKey, char16_t typed = 0);
+    void KeyDown(WindowId w, uint32_t virtualKey, char16_t typed = 0);
+    void KeyUp(WindowId w, uint32_t virtualKey);
+
+    // ---- The same at screen coordinates: the topmost shown window there
+    // gets it (the capture window while one holds the capture), else the
+    // desktop does. Keys go to the active window.
+    void MoveToScreen(Point screen);
+    void ButtonAtScreen(Point screen, MouseButton button, bool press);
+    void KeyToActive(uint32_t virtualKey, char16_t typed = 0) { Key(foreground_, virtualKey, typed); }
+    NativeWindow* WindowAt(Point screen) const;
 
     // Used by HeadlessWindow.
     WindowId NextId() { return ++lastId_; }
@@ -69,6 +79,8 @@ public:
     void Unregister(HeadlessWindow* w);
     void SetCaptureWindow(WindowId w);
     void BeginMove(HeadlessWindow* w, Point pointerScreen);
+    // Stacking: to the top when shown or raised, to the bottom when lowered.
+    void Raise(WindowId w, bool top = true);
 
 private:
     struct Move {
@@ -88,11 +100,14 @@ private:
     HeadlessWindow* Target(WindowId w, Point client, Point& targetClient);
     void Button(WindowId w, Point client, MouseButton button, bool press);
     void PostOutsidePresses(WindowId pressed, Point screen);
+    // A button on no window of ours.
+    void DesktopButton(Point screen, MouseButton button, bool press);
     void PaintInvalidWindows();
 
     EventLoop& loop_;
     Size screen_;
     std::map<WindowId, HeadlessWindow*> windows_;
+    std::vector<WindowId> stack_;  // bottom to top
     WindowId lastId_ = 0;
     WindowId foreground_ = 0;
     WindowId capture_ = 0;

@@ -14,6 +14,7 @@
 #include "platform/headless/HeadlessWindowSystem.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "resources/Resources.h"
+#include "tests/support/Backend.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/uilib/UiFixture.h"
 #include "uilib/core/WindowImplBase.h"
@@ -30,11 +31,8 @@ inline void UseLinkedResources(CSkinSource& source) {
     });
 }
 
-enum class Backend { X11, Headless };
-
-inline const char* BackendName(const ::testing::TestParamInfo<Backend>& info) {
-    return info.param == Backend::X11 ? "X11" : "Headless";
-}
+using testsupport::Backend;
+using testsupport::BackendName;
 
 // The program's window system, on a private Xvfb or headless, and the skins
 // of the linked resources: where skin windows are made.

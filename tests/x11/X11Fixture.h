@@ -1,6 +1,8 @@
 #pragma once
 // A private Xvfb, the UI loop and window system on it, and a second
-// connection for the test's own XTest input and screen reads.
+// connection for the test's own XTest input and screen reads. A fixture
+// that says OnHeadless() gets the headless back-end instead, with the same
+// input at screen coordinates injected.
 // gtest before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -14,6 +16,7 @@
 #include "platform/EventLoop.h"
 #include "platform/NativeWindow.h"
 #include "platform/WindowSystem.h"
+#include "platform/headless/HeadlessWindowSystem.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "tests/support/WindowRecorder.h"
 #include "tests/support/XvfbServer.h"
@@ -28,9 +31,19 @@ using testsupport::Recorder;
 
 class X11Test : public ::testing::Test {
 protected:
+    virtual bool OnHeadless() const { return false; }
+
     void SetUp() override {
-        ASSERT_TRUE(xvfb.Ok());
-        xvfb.Export();
+        if (OnHeadless()) {
+            loop = std::make_unique<EventLoop>();
+            auto hws = std::make_unique<HeadlessWindowSystem>(*loop);
+            headless = hws.get();
+            ws = std::move(hws);
+            return;
+        }
+        xvfb = std::make_unique<testsupport::XvfbServer>();
+        ASSERT_TRUE(xvfb->Ok());
+        xvfb->Export();
         loop = std::make_unique<EventLoop>();
         ws = std::make_unique<X11WindowSystem>(*loop);
         ASSERT_TRUE(ws->Ok());
@@ -40,8 +53,10 @@ protected:
     void TearDown() override {
         windows.clear();
         if (probe) XCloseDisplay(probe);
+        headless = nullptr;
         ws.reset();
         loop.reset();
+        xvfb.reset();
     }
 
     // A shown window with a recording procedure.
@@ -68,10 +83,16 @@ protected:
     }
 
     void MoveTo(int x, int y) {
+        if (headless) return headless->MoveToScreen({x, y});
         XTestFakeMotionEvent(probe, -1, x, y, CurrentTime);
         XSync(probe, False);
     }
+    // X button numbers: 1 left, 2 middle, 3 right.
     void Button(unsigned b, bool down) {
+        if (headless) {
+            const MouseButton button = b == 3 ? MouseButton::Right : b == 2 ? MouseButton::Middle : MouseButton::Left;
+            return headless->ButtonAtScreen(headless->GetCursorPos(), button, down);
+        }
         XTestFakeButtonEvent(probe, b, down, CurrentTime);
         XSync(probe, False);
     }
@@ -84,9 +105,10 @@ protected:
         return p;
     }
 
-    testsupport::XvfbServer xvfb;
+    std::unique_ptr<testsupport::XvfbServer> xvfb;
     std::unique_ptr<EventLoop> loop;
     std::unique_ptr<WindowSystem> ws;
+    HeadlessWindowSystem* headless = nullptr;
     std::vector<std::unique_ptr<NativeWindow>> windows;
     Display* probe = nullptr;
 };
