@@ -85,7 +85,7 @@ void BooleanForm::Popup() {
     ShowWindow(true, true);
     // A click on the desktop changes no foreground window, and without a
     // window manager no click does: such a click closes the bubble too.
-    if (auto* ws = platform::WindowSystem::Current(); ws && GetHWND()) ws->WatchOutsidePresses(GetHWND()->Id());
+    if (auto* ws = GetWindowSystem(); ws && GetHWND()) ws->WatchOutsidePresses(GetHWND()->Id());
 }
 
 platform::LRESULT BooleanForm::OnNcHitTest(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
@@ -98,7 +98,7 @@ platform::LRESULT BooleanForm::HandleCustomMessage(uint32_t msg, platform::WPARA
                                                    bool& handled) {
     if (msg == platform::WM_TIMER && wParam == kForegroundTimer) {
         platform::NativeWindow* w = GetHWND();
-        platform::WindowSystem* ws = platform::WindowSystem::Current();
+        platform::WindowSystem* ws = GetWindowSystem();
         if (w && ws && w->IsVisible() && ws->GetForegroundWindow() != w->Id()) ShowWindow(false, false);
         if (w && !w->IsVisible()) w->KillTimer(kForegroundTimer);
         handled = true;

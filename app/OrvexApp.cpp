@@ -323,16 +323,18 @@ void Select(UiLib::WindowImplBase* w, const char16_t* name) {
 // Controls' tooltips, shown by the one tooltip window of the program.
 class TooltipAdapter : public UiLib::ITooltipPresenter {
 public:
-    explicit TooltipAdapter(UiLib::CTooltipWindow& tip) : tip_(tip) {}
-    void ShowTooltip(platform::NativeWindow*, const UiLib::CUiString& text, const UiLib::RECT&) override {
-        if (platform::WindowSystem* ws = platform::WindowSystem::Current()) {
-            const platform::Point p = ws->GetCursorPos();
-            tip_.Show(text, p.x, p.y);
-        }
+    TooltipAdapter(platform::WindowSystem& ws, UiLib::CTooltipWindow& tip) : ws_(ws), tip_(tip) {}
+    // At the pointer; below the control where the pointer is not known.
+    void ShowTooltip(platform::NativeWindow* owner, const UiLib::CUiString& text, const UiLib::RECT& rc) override {
+        platform::Point p = ws_.GetCursorPos();
+        if (!ws_.Has(platform::Capability::GlobalPointer) && owner)
+            p = owner->ClientToScreen({(rc.left + rc.right) / 2, rc.bottom});
+        tip_.Show(text, p.x, p.y);
     }
     void HideTooltip() override { tip_.Hide(); }
 
 private:
+    platform::WindowSystem& ws_;
     UiLib::CTooltipWindow& tip_;
 };
 
@@ -356,8 +358,9 @@ void COrvexApp::ShowBubble() {
 }
 
 void COrvexApp::CreateWindows(const CommandLine& cl) {
-    windows_ = std::make_unique<platform::WindowSystem>(*loop_);
-    UiLib::CSkinSource::Instance().SetResourceFinder([](const char* type, int id) {
+    windows_ = &platform_->Windows();
+    skin_ = std::make_unique<UiLib::CSkinSource>();
+    skin_->SetResourceFinder([](const char* type, int id) {
         const res::ResourceBytes found = res::FindResource(type, id);
         return UiLib::TResourceBytes{found.data, found.size};
     });
@@ -365,11 +368,12 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     menu_ = std::make_unique<UiLib::CPopupMenuWindow>(*windows_);
     dialog_ = std::make_unique<UiLib::CMessageDialog>(*windows_);
     tooltip_ = std::make_unique<UiLib::CTooltipWindow>(*windows_);
-    tooltipAdapter_ = std::make_unique<TooltipAdapter>(*tooltip_);
-    UiLib::CWindowManagerUI::SetTooltipPresenter(tooltipAdapter_.get());
-    UiLib::WindowImplBase::SetFatalMessageHandler([this](const char16_t* text, const char16_t* caption) {
-        dialog_->RunModal(caption, text, UiLib::MessageButtons::Ok);
-    });
+    tooltipAdapter_ = std::make_unique<TooltipAdapter>(*windows_, *tooltip_);
+    uiContext_ = std::make_unique<UiLib::CUiContext>(UiLib::CUiContext{
+        *windows_, *skin_, tooltipAdapter_.get(),
+        [this](const char16_t* text, const char16_t* caption) {
+            dialog_->RunModal(caption, text, UiLib::MessageButtons::Ok);
+        }});
     surface_ = std::make_unique<WindowSurface>();
     audio_ = std::make_unique<SectionAudio>();
     // Test only: run the exercise recordings faster so the whole routine fits a test.
@@ -395,22 +399,22 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     platform::WindowStyle style;
     style.layered = true;
     style.skipTaskbar = true;
-    settings_->Create(nullptr, u"Tavolen设置窗", style, 0, 0, 0, 0);
+    settings_->Create(*uiContext_, nullptr, u"Tavolen设置窗", style, 0, 0, 0, 0);
     settings_->CenterWindow();
     if (settings_->GetHWND())
         instance_->PublishInstanceWindow({static_cast<uint32_t>(settings_->GetHWND()->Id()), platform_->DisplayName()});
     platform::WindowStyle topmost = style;
     topmost.topmost = true;
-    bubble_->Create(nullptr, u"Tavolen气泡窗口", topmost, 0, 0, 0, 0);
+    bubble_->Create(*uiContext_, nullptr, u"Tavolen气泡窗口", topmost, 0, 0, 0, 0);
     bubble_->CenterWindow();
     bubble_->ShowWindow(false, false);
-    reminder_->Create(nullptr, u"Tavolen疲劳提醒", topmost, 0, 0, 0, 0);
+    reminder_->Create(*uiContext_, nullptr, u"Tavolen疲劳提醒", topmost, 0, 0, 0, 0);
     reminder_->ShowWindow(false, false);
     // The docked tool window hangs over the screen edge: only override-redirect
     // keeps window managers from pulling it back on screen.
     platform::WindowStyle toolStyle = topmost;
     toolStyle.overrideRedirect = true;
-    tool_->Create(nullptr, u"Tavolen工具窗", toolStyle, 0, 0, 0, 0);
+    tool_->Create(*uiContext_, nullptr, u"Tavolen工具窗", toolStyle, 0, 0, 0, 0);
 
     surface_->SetWindow(UiWindow::Tool, tool_.get());
     surface_->SetWindow(UiWindow::Settings, settings_.get());

@@ -32,6 +32,8 @@ namespace UiLib {
 class CPopupMenuWindow;
 class CMessageDialog;
 class CTooltipWindow;
+struct CUiContext;
+class CSkinSource;
 }
 class TooltipAdapter;
 
@@ -83,17 +85,20 @@ private:
     std::unique_ptr<platform::Platform> platform_;
     std::unique_ptr<UsageTracker> tracker_;
     std::unique_ptr<TrayIcon> tray_;
-    std::unique_ptr<platform::WindowSystem> windows_;
+    platform::WindowSystem* windows_ = nullptr;  // the platform's
+    // The windows' services outlive the forms made with them.
+    std::unique_ptr<UiLib::CSkinSource> skin_;
+    std::unique_ptr<UiLib::CPopupMenuWindow> menu_;
+    std::unique_ptr<UiLib::CMessageDialog> dialog_;
+    std::unique_ptr<UiLib::CTooltipWindow> tooltip_;
+    std::unique_ptr<TooltipAdapter> tooltipAdapter_;
+    std::unique_ptr<UiLib::CUiContext> uiContext_;
     std::unique_ptr<WindowSurface> surface_;
     std::unique_ptr<SectionAudio> audio_;
     std::unique_ptr<SettingForm> settings_;
     std::unique_ptr<BooleanForm> bubble_;
     std::unique_ptr<PiLaoForm> reminder_;
     std::unique_ptr<MainForm> tool_;
-    std::unique_ptr<UiLib::CPopupMenuWindow> menu_;
-    std::unique_ptr<UiLib::CMessageDialog> dialog_;
-    std::unique_ptr<UiLib::CTooltipWindow> tooltip_;
-    std::unique_ptr<TooltipAdapter> tooltipAdapter_;
     int autoRun_ = 0;
     int windowHiding_ = 0;
     int sleepHelper_ = 0;

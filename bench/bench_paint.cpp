@@ -9,6 +9,7 @@
 #include "platform/EventLoop.h"
 #include "platform/NativeWindow.h"
 #include "platform/WindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "tests/render/FakeManager.h"
 #include "tests/support/XvfbServer.h"
 #include "uilib/render/RenderContext.h"
@@ -31,9 +32,9 @@ struct Scene {
         if (!xvfb.Ok()) return false;
         xvfb.Export();
         loop = std::make_unique<EventLoop>();
-        ws = std::make_unique<WindowSystem>(*loop);
+        ws = std::make_unique<X11WindowSystem>(*loop);
         if (!ws->Ok()) return false;
-        window = std::make_unique<NativeWindow>(*ws, nullptr);
+        window = ws->NewWindow(nullptr);
         WindowStyle style;
         style.layered = true;
         if (!window->Create("bench", style, {100, 100, 710, 460})) return false;

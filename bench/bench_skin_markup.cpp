@@ -54,12 +54,11 @@ const std::vector<unsigned char>& Archive()
 
 void LoadSkinFile(benchmark::State& state)
 {
-    CSkinSource& source = CSkinSource::Instance();
-    source.Reset();
+    CSkinSource source;
     source.SetSkinArchiveMemory(Archive().data(), Archive().size());
     for (auto _ : state) {
         CMarkupDocument doc;
-        if (!doc.LoadFromFile(u"Setting.xml") || !doc.GetRoot().IsValid()) {
+        if (!doc.LoadFromFile(source, u"Setting.xml") || !doc.GetRoot().IsValid()) {
             state.SkipWithError("skin file did not load");
             break;
         }

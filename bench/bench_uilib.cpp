@@ -17,8 +17,14 @@ using namespace UiLib;
 
 namespace {
 
+// The program's skins, as its windows read them.
+CSkinSource& LinkedSkins() {
+    static CSkinSource source;
+    return source;
+}
+
 bool UseLinkedSkins() {
-    CSkinSource& source = CSkinSource::Instance();
+    CSkinSource& source = LinkedSkins();
     source.Reset();
     source.SetResourceFinder([](const char* type, int id) {
         const res::ResourceBytes found = res::FindResource(type, id);
@@ -33,6 +39,7 @@ struct SettingsUi {
     CWindowManagerUI manager;
     CRenderContext canvas{610, 360};
     bool Build() {
+        manager.SetSkinSource(&LinkedSkins());
         CDialogBuilder builder;
         CControlUI* root = builder.Create(u"Setting.xml", nullptr, &manager);
         if (!root) return false;

@@ -16,7 +16,7 @@ void PiLaoForm::InitWindow() { exercise_ = m_pm.FindControl(u"btn_ybjc"); }
 
 void PiLaoForm::ShowFatigueReminder() {
     platform::NativeWindow* w = GetHWND();
-    platform::WindowSystem* ws = platform::WindowSystem::Current();
+    platform::WindowSystem* ws = GetWindowSystem();
     if (!w || !ws) return;
     const platform::Size screen = ws->ScreenSize();
     w->SetWindowPos(platform::HWND_TOPMOST, screen.cx - 250, screen.cy - 340, 0, 0, platform::SWP_NOSIZE);

@@ -141,7 +141,7 @@ void SettingForm::ToggleFromTray() {
     ShowWindow(true, true);
     SelectPage(0);
     if (auto* o = AsOption(Control(u"optHuyan"))) o->Selected(true);
-    if (auto* ws = platform::WindowSystem::Current()) ws->SetForegroundWindow(w->Id());
+    if (auto* ws = GetWindowSystem()) ws->SetForegroundWindow(w->Id());
 }
 
 void SettingForm::ShowExerciseIntroduction() {
@@ -239,7 +239,7 @@ bool SettingForm::ChooseColour(int colour) {
 }
 
 void SettingForm::BringUp() {
-    if (auto* ws = platform::WindowSystem::Current())
+    if (auto* ws = GetWindowSystem())
         if (GetHWND()) ws->SetForegroundWindow(GetHWND()->Id());
     if (GetHWND()) ShowWindow(true, true);
 }

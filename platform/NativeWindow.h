@@ -1,22 +1,20 @@
 #pragma once
-// One top-level X window with the behaviour of a Windows top-level window:
-// a message procedure (IMessageHandler) fed by the WindowSystem, show and
+// One top-level window with the behaviour of a Windows top-level window:
+// a message procedure (IMessageHandler) fed by its WindowSystem, show and
 // hide, SetWindowPos semantics, invalidation and paint, a client-sized back
-// buffer presented with per-pixel alpha for layered windows, regions
-// (XShape), cursors, timers, capture and hover/leave tracking.
+// buffer presented with per-pixel alpha for layered windows, regions,
+// cursors, timers, capture and hover/leave tracking. Windows are made by
+// WindowSystem::NewWindow; each back-end implements this interface.
 //
 // Thread rules: creation, destruction, messages, timers and painting belong
 // to the UI thread. ShowWindow, SetWindowPos, GetWindowRect, GetClientRect,
 // IsVisible, Invalidate, PostMessage, SetTimer and KillTimer may be called
 // from any thread, as the application's worker threads do.
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/EventLoop.h"
 #include "platform/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/PixelBuffer.h"
@@ -87,135 +85,76 @@ constexpr uint32_t kDefaultHoverMs = 400;
 
 class NativeWindow {
 public:
-    NativeWindow(WindowSystem& ws, IMessageHandler* handler);
-    ~NativeWindow();
+    virtual ~NativeWindow() = default;
     NativeWindow(const NativeWindow&) = delete;
     NativeWindow& operator=(const NativeWindow&) = delete;
 
     // Creates the (hidden) window and sends WM_CREATE; a handler answering
     // -1 destroys it again. False when anything fails.
-    bool Create(const std::string& titleUtf8, const WindowStyle& style, const Rect& rect, WindowId owner = 0);
+    virtual bool Create(const std::string& titleUtf8, const WindowStyle& style, const Rect& rect, WindowId owner = 0) = 0;
     // Sends WM_DESTROY and WM_NCDESTROY, kills the timers and destroys the
-    // X window. Safe to call twice.
-    void Destroy();
+    // native window. Safe to call twice.
+    virtual void Destroy() = 0;
 
-    WindowId Id() const { return id_; }
-    bool IsWindow() const { return id_ != 0; }
-    bool IsLayered() const { return style_.layered; }
-    const WindowStyle& Style() const { return style_; }
-    void SetHandler(IMessageHandler* handler) { handler_ = handler; }
+    virtual WindowId Id() const = 0;
+    bool IsWindow() const { return Id() != 0; }
+    bool IsLayered() const { return Style().layered; }
+    virtual const WindowStyle& Style() const = 0;
+    virtual void SetHandler(IMessageHandler* handler) = 0;
 
-    LRESULT SendMessage(uint32_t msg, WPARAM wParam, LPARAM lParam);
-    void PostMessage(uint32_t msg, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT SendMessage(uint32_t msg, WPARAM wParam, LPARAM lParam) = 0;
+    virtual void PostMessage(uint32_t msg, WPARAM wParam, LPARAM lParam) = 0;
     // Default handling of a message the window object did not handle.
-    LRESULT DefWindowProc(uint32_t msg, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(uint32_t msg, WPARAM wParam, LPARAM lParam) = 0;
 
     // Visibility and placement.
-    bool ShowWindow(int cmd);
-    bool IsVisible() const;
-    bool IsIconic() const;
-    bool IsZoomed() const;
-    bool SetWindowPos(int insertAfter, int x, int y, int cx, int cy, unsigned flags);
+    virtual bool ShowWindow(int cmd) = 0;
+    virtual bool IsVisible() const = 0;
+    virtual bool IsIconic() const = 0;
+    virtual bool IsZoomed() const = 0;
+    virtual bool SetWindowPos(int insertAfter, int x, int y, int cx, int cy, unsigned flags) = 0;
     // Screen rectangle of the window (frameless: the client area on screen).
-    Rect GetWindowRect() const;
+    virtual Rect GetWindowRect() const = 0;
     // (0, 0, width, height).
-    Rect GetClientRect() const;
+    virtual Rect GetClientRect() const = 0;
     Point ScreenToClient(Point p) const;
     Point ClientToScreen(Point p) const;
-    void SetTitle(const std::string& titleUtf8);
-    // Keyboard focus to this window (XSetInputFocus; activation through the
-    // window manager when one runs).
-    void SetFocus();
-    bool HasFocus() const { return focused_; }
+    virtual void SetTitle(const std::string& titleUtf8) = 0;
+    // Keyboard focus to this window.
+    virtual void SetFocus() = 0;
+    virtual bool HasFocus() const = 0;
 
     // Painting. Invalidate records a rectangle (null = the whole client area)
     // to be painted by a later WM_PAINT; any thread.
-    void Invalidate(const Rect* rect = nullptr);
+    virtual void Invalidate(const Rect* rect = nullptr) = 0;
     // True with the pending invalid rectangle, false when there is none.
-    bool GetUpdateRect(Rect& out) const;
+    virtual bool GetUpdateRect(Rect& out) const = 0;
     // Inside WM_PAINT: the rectangle to paint (already validated).
-    Rect BeginPaint() const { return paintRect_; }
+    virtual Rect BeginPaint() const = 0;
     // Client-sized pixels, B,G,R,A premultiplied (Cairo ARGB32 layout).
     // Reallocated when the client size changed: content is then undefined.
-    PixelBuffer& BackBuffer();
-    // Copies that part of the back buffer to the screen. Layered windows show
-    // its alpha through a compositor, or through an XShape mask taken from
-    // the alpha channel when none runs.
-    void Present(const Rect& rect);
+    virtual PixelBuffer& BackBuffer() = 0;
+    // Shows that part of the back buffer. Layered windows show its alpha.
+    virtual void Present(const Rect& rect) = 0;
 
     // Window region (SetWindowRgn): the union of the rectangles; an empty
     // list removes the region.
-    void SetRegion(const std::vector<Rect>& rects);
-    void SetCursor(CursorKind kind);
+    virtual void SetRegion(const std::vector<Rect>& rects) = 0;
+    virtual void SetCursor(CursorKind kind) = 0;
 
     // Timers: WM_TIMER (wParam = id) every `ms`; the same id restarts it.
-    bool SetTimer(uintptr_t id, uint32_t ms);
-    bool KillTimer(uintptr_t id);
+    virtual bool SetTimer(uintptr_t id, uint32_t ms) = 0;
+    virtual bool KillTimer(uintptr_t id) = 0;
 
     // Hover and leave tracking, armed until the message is delivered.
-    void TrackMouseEvent(unsigned flags, uint32_t hoverMs = kDefaultHoverMs);
-    void SetCapture();
-    static void ReleaseCapture();
+    virtual void TrackMouseEvent(unsigned flags, uint32_t hoverMs = kDefaultHoverMs) = 0;
+    // Pointer capture of this window's window system: to this window, or
+    // released from whichever window holds it.
+    virtual void SetCapture() = 0;
+    virtual void ReleaseCapture() = 0;
 
-    // Used by WindowSystem.
-    // serial: the event's request serial; older than our last geometry
-    // request means a newer request is still on its way and the event is stale.
-    void OnConfigured(const Rect& windowRect, unsigned long serial);
-    void OnWmState(bool iconic, bool zoomed);
-    void OnMapped(bool mapped);
-    void OnPointerMoved(Point client, WPARAM keyState);
-    void OnPointerLeft();
-    void OnFocusChanged(bool in);
-    void OnExposed(const Rect& rect);
-    void PaintIfInvalid();
-    void CancelHover();
-
-private:
-    struct Shm;
-    void ApplyNetState();
-    void SendNetState(bool add, unsigned long atom1, unsigned long atom2 = 0);
-    PixelBuffer::Alpha ScreenAlpha() const;
-    void UpdateAlphaShape();
-    void ApplyShape();
-    void DeliverFromAnyThread(uint32_t msg, WPARAM wParam, LPARAM lParam);
-    void StartHoverTimer();
-    void Maximize(bool on);
-    // `at`: the pointer on the screen when the move was asked for.
-    void StartMoveResize(LRESULT hitTest, Point at);
-    bool destroying_ = false;
-
-    WindowSystem& ws_;
-    IMessageHandler* handler_;
-    WindowId id_ = 0;
-    WindowStyle style_;
-    WindowId owner_ = 0;
-    void* gc_ = nullptr;
-
-    mutable std::mutex stateLock_;  // guards the fields below up to the mark
-    Rect windowRect_;
-    Rect invalid_;
-    bool visible_ = false;
-    bool iconic_ = false;
-    bool zoomed_ = false;
-    bool topmost_ = false;
-    unsigned long lastGeometrySerial_ = 0;
-    // ----
-    Rect restoreRect_;
-    Rect paintRect_;
-    bool focused_ = false;
-    bool bufferValid_ = false;
-    std::unique_ptr<PixelBuffer> buffer_;
-    std::vector<Rect> region_;
-    std::vector<Rect> alphaShape_;
-    bool alphaShapeActive_ = false;
-    int cursor_ = -1;
-    std::map<uintptr_t, EventLoop::TimerId> timers_;
-    unsigned trackFlags_ = 0;
-    uint32_t hoverMs_ = kDefaultHoverMs;
-    EventLoop::TimerId hoverTimer_ = 0;
-    Point hoverAnchor_{-1, -1};
-    Point lastPointer_{-1, -1};
-    WPARAM lastKeyState_ = 0;
+protected:
+    NativeWindow() = default;
 };
 
 }  // namespace platform

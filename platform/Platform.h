@@ -16,14 +16,11 @@ class EventLoop;
 class IDesktopState;
 class IGammaOutput;
 class ITrayHost;
+class WindowSystem;
 
-// What a platform may lack.
+// What a session may lack besides what its window system may lack (asked
+// with WindowSystem::Has).
 struct Capabilities {
-    // Windows go exactly where the program puts them (a docked window partly
-    // off the screen edge stays there).
-    bool absolutePositions = false;
-    // The pointer's position anywhere on the screen can be read.
-    bool globalPointer = false;
     // A gamma ramp reaches the screen.
     bool gammaRamp = false;
     // A notification area exists for the icon (now or once a tray appears).
@@ -46,6 +43,9 @@ public:
     // Said once at start when the screen cannot be tinted; empty otherwise.
     virtual std::string GammaNotice() const = 0;
 
+    // The session's windows, made on first use (a second start that only
+    // hands over never opens them).
+    virtual WindowSystem& Windows() = 0;
     virtual IGammaOutput& Gamma() = 0;
     virtual IDesktopState& Desktop() = 0;
     // A new notification-area icon (not yet shown).

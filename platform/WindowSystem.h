@@ -1,16 +1,11 @@
 #pragma once
-// The UI thread's window system: owns the X connection, turns X events into
-// window messages with their Windows numbers (Messages.h), generates WM_PAINT
-// from invalid areas once per loop pass (low priority, coalesced), runs
-// per-window timers on the event loop, and answers screen questions.
-//
-// One instance per process, created on the UI thread before any window.
-// Start reading at Dispatch() in WindowSystem.cpp.
-#include <functional>
-#include <map>
+// The UI thread's window system: makes the windows, turns native input into
+// window messages with their Windows numbers (Messages.h), generates
+// WM_PAINT from invalid areas once per loop pass (low priority, coalesced),
+// runs per-window timers on the event loop, and answers screen questions.
+// Each back-end (X11, headless) implements this interface; what a back-end
+// may lack is a Capability the program asks for.
 #include <memory>
-#include <mutex>
-#include <vector>
 
 #include "platform/EventLoop.h"
 #include "platform/Geometry.h"
@@ -19,126 +14,68 @@
 namespace platform {
 
 class NativeWindow;
-class PressWatch;
-struct XConnection;
+class IMessageHandler;
 
 enum class CursorKind { Arrow, Hand, IBeam, Wait, SizeWE, SizeNS, SizeNWSE, SizeNESW, SizeAll };
 
+enum class Capability {
+    // Windows go exactly where SetWindowPos puts them, in screen coordinates.
+    AbsolutePositions,
+    // GetCursorPos knows where the pointer is, also outside our windows.
+    GlobalPointer,
+    // Presses outside our windows can be watched (WatchOutsidePresses).
+    OutsidePresses,
+    // Layered windows are blended with what is below them (a compositing
+    // manager runs); without one their transparent pixels are cut away.
+    Compositor,
+};
+
 class WindowSystem {
 public:
-    explicit WindowSystem(EventLoop& loop);
-    ~WindowSystem();
+    virtual ~WindowSystem() = default;
     WindowSystem(const WindowSystem&) = delete;
     WindowSystem& operator=(const WindowSystem&) = delete;
 
     // False when the display could not be opened.
-    bool Ok() const { return conn_ != nullptr; }
-    // The instance of this process, or null.
-    static WindowSystem* Current();
+    virtual bool Ok() const = 0;
+    virtual bool Has(Capability c) const = 0;
+    // A window of this system, not yet created (NativeWindow::Create).
+    virtual std::unique_ptr<NativeWindow> NewWindow(IMessageHandler* handler) = 0;
 
-    EventLoop& Loop() { return loop_; }
+    virtual EventLoop& Loop() = 0;
 
     // Screen questions; safe from any thread.
-    Size ScreenSize() const;
-    // The primary monitor (RandR primary output), else the whole screen.
-    Rect PrimaryMonitor() const;
-    // _NET_WORKAREA of the first desktop, else the primary monitor.
-    Rect WorkArea() const;
-    Point GetCursorPos() const;
-    // The active window (_NET_ACTIVE_WINDOW under a window manager, else the
-    // input focus); 0 when none.
-    WindowId GetForegroundWindow() const;
-    bool SetForegroundWindow(WindowId w);
-    bool HasWindowManager() const;
-    // True while a compositing manager owns _NET_WM_CM_S<screen>.
-    bool HasCompositor() const;
+    virtual Size ScreenSize() const = 0;
+    // The primary monitor, else the whole screen.
+    virtual Rect PrimaryMonitor() const = 0;
+    // The work area of the first desktop, else the primary monitor.
+    virtual Rect WorkArea() const = 0;
+    // Meaningful only with Capability::GlobalPointer.
+    virtual Point GetCursorPos() const = 0;
+    // The active window; 0 when none.
+    virtual WindowId GetForegroundWindow() const = 0;
+    virtual bool SetForegroundWindow(WindowId w) = 0;
+    virtual bool HasWindowManager() const = 0;
 
     // Synchronous delivery to one of this process's windows (UI thread).
-    LRESULT SendMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT SendMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) = 0;
     // Queued delivery; safe from any thread. Dropped when the window is gone.
-    void PostMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam);
+    virtual void PostMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) = 0;
 
-    NativeWindow* FindWindow(WindowId w) const;
-    WindowId GetCapture() const { return capture_; }
+    virtual NativeWindow* FindWindow(WindowId w) const = 0;
+    virtual WindowId GetCapture() const = 0;
 
-    // Blocks until the server has handled every request sent so far.
-    void Sync();
-
-    // Internal to platform/: used by NativeWindow.
-    XConnection& Conn() { return *conn_; }
-    void Register(NativeWindow* w);
-    void Unregister(NativeWindow* w);
-    void SetCaptureWindow(WindowId w);
-    unsigned long CursorFor(CursorKind kind);
-    // Wakes the UI thread so that it reads events queued by another thread's
-    // X call and paints what another thread invalidated.
-    void WakeUiThread();
-    // Moves a window with the pointer until the button is released (no
-    // window manager, or a window that bypasses it).
-    void BeginManualMove(NativeWindow* w, Point pointerScreen);
-    // A press on a caption or border: the window manager gets the move
-    // (_NET_WM_MOVERESIZE `direction`) once the pointer drags with the button
-    // still down, never for a click that is already over.
-    void ArmWindowManagerMove(NativeWindow* w, Point pressScreen, int direction);
+    // Blocks until the display has handled every request sent so far.
+    virtual void Sync() = 0;
 
     // While `w` is shown, a press of a pointer button anywhere outside it (on
     // the desktop, in another program or another of our windows) posts it
-    // WM_OUTSIDE_PRESS. The watch ends when the window is hidden.
-    void WatchOutsidePresses(WindowId w);
+    // WM_OUTSIDE_PRESS. The watch ends when the window is hidden. Does
+    // nothing without Capability::OutsidePresses.
+    virtual void WatchOutsidePresses(WindowId w) = 0;
 
-private:
-    struct DragState {
-        WindowId window = 0;
-        Point grabScreen;
-        Point windowStart;
-    };
-    struct PendingMove {
-        WindowId window = 0;
-        Point press;
-        int direction = 0;
-    };
-    struct ClickState {
-        WindowId window = 0;
-        unsigned button = 0;
-        unsigned long time = 0;
-        Point at;
-    };
-
-    void ReadEvents();
-    void BeforeWait();
-    void PaintInvalidWindows();
-    void Dispatch(void* xevent);
-
-    void OnButton(void* xevent, bool press);
-    void OnMotion(void* xevent);
-    void OnCrossing(void* xevent);
-    void OnKey(void* xevent, bool press);
-    void OnFocus(void* xevent, bool in);
-    void OnConfigure(void* xevent);
-    void OnMapChange(void* xevent, bool mapped);
-    void OnExpose(void* xevent);
-    void OnClientMessage(void* xevent);
-    void OnPropertyNotify(void* xevent);
-    void OnGenericEvent(void* xevent);
-    // True while a pending window-manager move holds on to the pointer.
-    bool FollowPendingMove(int rootX, int rootY, unsigned state);
-
-    // The window that gets pointer events: the capture window when set.
-    NativeWindow* PointerTarget(unsigned long eventWindow, int& x, int& y, int rootX, int rootY);
-
-    EventLoop& loop_;
-    std::unique_ptr<XConnection> conn_;
-    std::map<WindowId, NativeWindow*> windows_;
-    WindowId capture_ = 0;
-    DragState drag_;
-    PendingMove pendingMove_;
-    std::unique_ptr<PressWatch> pressWatch_;
-    std::vector<WindowId> outsideWatchers_;
-    ClickState lastClick_;
-    std::map<int, unsigned long> cursors_;
-    mutable std::mutex compositorLock_;
-    mutable uint64_t compositorCheckedMs_ = 0;
-    mutable bool compositor_ = false;
+protected:
+    WindowSystem() = default;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/x11/FreedesktopTray.h"
 #include "platform/x11/GammaDisplay.h"
 #include "platform/x11/RemoteMessage.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "platform/x11/XErrors.h"
 
 #include <cstdlib>
@@ -57,6 +58,7 @@ X11Platform::X11Platform(EventLoop& loop, const std::string& displayName) : loop
 }
 
 X11Platform::~X11Platform() {
+    windows_.reset();
     desktop_.reset();
     if (gamma_ && gamma_->Ok()) loop_.UnwatchFd(gamma_->EventFd());
 }
@@ -65,8 +67,6 @@ bool X11Platform::Ok() const { return gamma_ && gamma_->Ok(); }
 
 Capabilities X11Platform::Caps() const {
     Capabilities caps;
-    caps.absolutePositions = true;
-    caps.globalPointer = true;
     caps.gammaRamp = gamma_->HasGamma();
     caps.systemTray = true;
     return caps;
@@ -76,6 +76,11 @@ std::string X11Platform::GammaNotice() const {
     if (gamma_->HasGamma()) return {};
     // Windows, reminder and exercises still work on such a server.
     return "the X display \"" + displayName_ + "\" has no RandR 1.2 extension; running without a screen tint";
+}
+
+WindowSystem& X11Platform::Windows() {
+    if (!windows_) windows_ = std::make_unique<X11WindowSystem>(loop_);
+    return *windows_;
 }
 
 IGammaOutput& X11Platform::Gamma() { return *gamma_; }

@@ -9,6 +9,7 @@ namespace platform {
 class DesktopWatcher;
 class GammaDisplay;
 class SessionLock;
+class X11WindowSystem;
 
 class X11Platform : public Platform {
 public:
@@ -21,6 +22,7 @@ public:
     Capabilities Caps() const override;
     const std::string& DisplayName() const override { return displayName_; }
     std::string GammaNotice() const override;
+    WindowSystem& Windows() override;
     IGammaOutput& Gamma() override;
     IDesktopState& Desktop() override;
     std::unique_ptr<ITrayHost> NewTray() override;
@@ -33,6 +35,7 @@ private:
     std::string displayName_;
     std::unique_ptr<GammaDisplay> gamma_;
     std::unique_ptr<DesktopSide> desktop_;
+    std::unique_ptr<X11WindowSystem> windows_;
 };
 
 }  // namespace platform

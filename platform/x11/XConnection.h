@@ -1,7 +1,7 @@
 #pragma once
-// Private to platform/: the UI thread's X connection with the atoms, the
+// Private to the X11 back-end: the UI thread's X connection with the atoms, the
 // 32-bit ARGB visual and the extensions the window layer uses. Nothing
-// outside platform/*.cpp includes this header.
+// outside platform/ includes this header.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "app/ColourEngine.h"
 #include "app/ModeController.h"
@@ -47,13 +48,16 @@ std::vector<std::string> Languages() {
     return names;
 }
 
-class TextFit : public ::testing::TestWithParam<std::string> {
+// A language, and the window back-end the skins are built on (the fit
+// needs no display, so the headless one must give the same answers).
+class TextFit : public ::testing::TestWithParam<std::tuple<std::string, Backend>> {
 protected:
+    static const std::string& Language() { return std::get<0>(GetParam()); }
     void SetUp() override {
-        ASSERT_TRUE(display.Start());
-        if (!GetParam().empty()) {
-            const res::ResourceBytes bytes = res::FindNamedResource("MO", GetParam().c_str());
-            ASSERT_TRUE(bytes.data && catalog.Load(bytes.data, bytes.size)) << GetParam();
+        ASSERT_TRUE(display.Start(std::get<1>(GetParam())));
+        if (!Language().empty()) {
+            const res::ResourceBytes bytes = res::FindNamedResource("MO", Language().c_str());
+            ASSERT_TRUE(bytes.data && catalog.Load(bytes.data, bytes.size)) << Language();
             i18n::UseCatalog(&catalog);
         }
         OnlineTips().Clear();
@@ -67,7 +71,7 @@ protected:
     SkinWindow* Open(const char16_t* file) {
         windows.push_back(std::make_unique<SkinWindow>(file));
         SkinWindow* w = windows.back().get();
-        EXPECT_TRUE(w->Open(file));
+        EXPECT_TRUE(w->Open(*display.context, file));
         return w;
     }
 
@@ -165,12 +169,16 @@ std::string FaceOfLatinText() {
 }
 
 TEST_P(TextFit, LatinTextOfATranslationIsInALatinFace) {
-    EXPECT_EQ(FaceOfLatinText(), GetParam().empty() ? "WenQuanYi Micro Hei" : "Liberation Sans");
+    EXPECT_EQ(FaceOfLatinText(), Language().empty() ? "WenQuanYi Micro Hei" : "Liberation Sans");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TextFit, ::testing::ValuesIn(Languages()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return info.param.empty() ? std::string("zh") : info.param;
+INSTANTIATE_TEST_SUITE_P(Languages, TextFit,
+                         ::testing::Combine(::testing::ValuesIn(Languages()),
+                                            ::testing::Values(Backend::X11, Backend::Headless)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, Backend>>& info) {
+                             const std::string& language = std::get<0>(info.param);
+                             return (language.empty() ? std::string("zh") : language) +
+                                    (std::get<1>(info.param) == Backend::X11 ? "_X11" : "_Headless");
                          });
 
 }  // namespace

@@ -56,6 +56,12 @@ protected:
     std::unique_ptr<CMessageDialog> dialog;
 };
 
+// The tests that read nothing back from the screen run on both back-ends.
+using MessageDialogAnswers = OnBothBackends<MessageDialogTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, MessageDialogAnswers,
+                         ::testing::Values(testsupport::Backend::X11, testsupport::Backend::Headless),
+                         testsupport::BackendName);
+
 TEST_F(MessageDialogTest, UpdateOfferIsCentredWithTealDefaultButton) {
     Show(u"版本更新", kOffer, MessageButtons::YesNo);
     Rect r = ServerRect(Id());
@@ -80,7 +86,7 @@ TEST_F(MessageDialogTest, UpdateOfferIsCentredWithTealDefaultButton) {
     EXPECT_EQ(Answer(), platform::IDYES);
 }
 
-TEST_F(MessageDialogTest, KeysAnswerTheFocusedOrTheLastButton) {
+TEST_P(MessageDialogAnswers, KeysAnswerTheFocusedOrTheLastButton) {
     struct Case {
         const char* what;
         std::vector<std::pair<KeySym, bool>> keys;  // key, with Shift

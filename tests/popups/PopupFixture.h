@@ -4,6 +4,9 @@
 // PNG copies of them (set TAVOLEN_SHOT_DIR to a folder to get them).
 #include "tests/x11/X11Fixture.h"
 
+#include "platform/x11/KeyMap.h"
+#include "tests/support/Backend.h"
+
 #include <X11/keysym.h>
 #include <cairo.h>
 
@@ -48,6 +51,13 @@ struct Shot {
 class PopupTest : public x11test::X11Test {
 protected:
     void Key(KeySym sym, bool withShift = false) {
+        if (headless) {
+            const WindowId active = headless->GetForegroundWindow();
+            if (withShift) headless->KeyDown(active, VK_SHIFT);
+            headless->KeyToActive(KeysymToVirtualKey(sym), static_cast<char16_t>(KeysymToUnicode(sym)));
+            if (withShift) headless->KeyUp(active, VK_SHIFT);
+            return;
+        }
         KeyCode shift = XKeysymToKeycode(probe, XK_Shift_L);
         KeyCode code = XKeysymToKeycode(probe, sym);
         if (withShift) XTestFakeKeyEvent(probe, shift, True, CurrentTime);
@@ -85,6 +95,7 @@ protected:
         return {x, y, x + wa.width, y + wa.height};
     }
     bool Mapped(WindowId w) {
+        if (headless) return w && ws->FindWindow(w) && ws->FindWindow(w)->IsVisible();
         XWindowAttributes wa{};
         return w && XGetWindowAttributes(probe, w, &wa) && wa.map_state == IsViewable;
     }
@@ -116,6 +127,16 @@ private:
         cairo_surface_mark_dirty(surf);
         cairo_surface_write_to_png(surf, (std::string(dir) + "/" + name + ".png").c_str());
         cairo_surface_destroy(surf);
+    }
+};
+
+// A popup fixture on both back-ends, for the tests that read nothing back
+// from the screen.
+template <class Fixture>
+class OnBothBackends : public Fixture, public ::testing::WithParamInterface<testsupport::Backend> {
+protected:
+    bool OnHeadless() const override {
+        return ::testing::WithParamInterface<testsupport::Backend>::GetParam() == testsupport::Backend::Headless;
     }
 };
 

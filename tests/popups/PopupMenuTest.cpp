@@ -36,6 +36,12 @@ protected:
     std::unique_ptr<CPopupMenuWindow> menu;
 };
 
+// The tests that read nothing back from the screen run on both back-ends.
+using PopupMenuAnswers = OnBothBackends<PopupMenuTest>;
+INSTANTIATE_TEST_SUITE_P(Backends, PopupMenuAnswers,
+                         ::testing::Values(testsupport::Backend::X11, testsupport::Backend::Headless),
+                         testsupport::BackendName);
+
 const std::vector<CPopupMenuWindow::Item> kExitOnly{{kExit, "退出"}};
 const std::vector<CPopupMenuWindow::Item> kThree{{1, "显示设置"}, {2, "暂停护眼"}, {kExit, "退出"}};
 
@@ -63,14 +69,14 @@ TEST_F(PopupMenuTest, HoveredItemIsTealWithWhiteTextAndAClickChoosesIt) {
     EXPECT_EQ(Answer(), kExit);
 }
 
-TEST_F(PopupMenuTest, ClickOutsideAnswersNone) {
+TEST_P(PopupMenuAnswers, ClickOutsideAnswersNone) {
     Open(kExitOnly, 800, 500, PopupAlign::Left);
     // A press over another client's area is still ours while the menu is up.
     Click(200, 200);
     EXPECT_EQ(Answer(), CPopupMenuWindow::kNone);
 }
 
-TEST_F(PopupMenuTest, ReleaseOffTheItemsKeepsItOpen) {
+TEST_P(PopupMenuAnswers, ReleaseOffTheItemsKeepsItOpen) {
     Open(kExitOnly, 800, 500, PopupAlign::Left);
     // The release of the right click that opened the menu->
     MoveTo(790, 490);
@@ -82,7 +88,7 @@ TEST_F(PopupMenuTest, ReleaseOffTheItemsKeepsItOpen) {
     EXPECT_EQ(Answer(), CPopupMenuWindow::kNone);
 }
 
-TEST_F(PopupMenuTest, KeyboardMovesTheHighlightAndChooses) {
+TEST_P(PopupMenuAnswers, KeyboardMovesTheHighlightAndChooses) {
     struct Case {
         const char* what;
         std::vector<KeySym> keys;
@@ -140,7 +146,7 @@ TEST_F(PopupMenuTest, RightAlignedAndKeptOnScreenAtTheEdges) {
     }
 }
 
-TEST_F(PopupMenuTest, ReopeningDismissesTheOpenMenuFirst) {
+TEST_P(PopupMenuAnswers, ReopeningDismissesTheOpenMenuFirst) {
     Open(kExitOnly, 800, 500, PopupAlign::Left);
     std::vector<int> first;
     ASSERT_TRUE(menu->Open(kThree, 300, 300, PopupAlign::Left, [&](int id) { first.push_back(id); }));
@@ -155,7 +161,7 @@ TEST_F(PopupMenuTest, ReopeningDismissesTheOpenMenuFirst) {
     EXPECT_EQ(first.size(), 1u);
 }
 
-TEST_F(PopupMenuTest, DestroyedMenuLetsGoAndAnswersNothing) {
+TEST_P(PopupMenuAnswers, DestroyedMenuLetsGoAndAnswersNothing) {
     for (bool dismissFirst : {false, true}) {
         menu = std::make_unique<CPopupMenuWindow>(*ws);
         Open(kExitOnly, 800, 500, PopupAlign::Left);

@@ -50,8 +50,7 @@ TEST(EmbeddedResources, SkinArchiveOpensAndEveryEntryReads)
 
 TEST(EmbeddedResources, SkinFilesParseThroughTheSkinSource)
 {
-    CSkinSource& source = CSkinSource::Instance();
-    source.Reset();
+    CSkinSource source;
     source.SetResourceFinder([](const char* type, int id) {
         const res::ResourceBytes found = res::FindResource(type, id);
         return TResourceBytes{found.data, found.size};
@@ -60,12 +59,10 @@ TEST(EmbeddedResources, SkinFilesParseThroughTheSkinSource)
         GTEST_SKIP() << "resources/skin/ is empty: no skin archive linked";
     for (const char16_t* name : {u"Setting.xml", u"tool.xml", u"boolean.xml", u"pilaotixing.xml"}) {
         CMarkupDocument doc;
-        EXPECT_TRUE(doc.LoadFromFile(name)) << CUiString(name).ToUtf8() << ": "
+        EXPECT_TRUE(doc.LoadFromFile(source, name)) << CUiString(name).ToUtf8() << ": "
                                              << CUiString(doc.GetLastErrorMessage()).ToUtf8();
         EXPECT_EQ(CUiString(doc.GetRoot().GetName()), CUiString(u"Window")) << CUiString(name).ToUtf8();
     }
-    source.Reset();
-    source.SetResourceFinder(nullptr);
 }
 
 TEST(EmbeddedResources, LookupByTypeIdAndSize)

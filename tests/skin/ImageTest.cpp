@@ -115,20 +115,21 @@ class ImageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CSkinSource::Instance().Reset();
+        source.Reset();
         zip = tvtest::ZipFixture()
                   .Add("Setting/hybk1.png", kWhiteAndRed)
                   .Add("boolean/fcqo.png", kWhiteAndRed, 0)
                   .Add("broken.png", "not an image")
                   .Build();
-        CSkinSource::Instance().SetSkinArchiveMemory(zip.data(), zip.size());
+        source.SetSkinArchiveMemory(zip.data(), zip.size());
     }
     void TearDown() override
     {
-        CSkinSource::Instance().Reset();
-        CSkinSource::Instance().SetResourceFinder(nullptr);
+        source.Reset();
+        source.SetResourceFinder(nullptr);
     }
     std::vector<unsigned char> zip;
+    CSkinSource source;
 };
 
 }  // namespace
@@ -160,7 +161,7 @@ TEST(ImagePixels, PremultiplyAndMask)
 TEST_F(ImageTest, LoadsArchiveEntriesIntoPremultipliedSurfaces)
 {
     for (const char16_t* name : {u"setting\\hybk1.png", u"boolean/fcqo.png"}) {
-        std::unique_ptr<TImageInfo> image = LoadImageFile(name, nullptr, 0);
+        std::unique_ptr<TImageInfo> image = LoadImageFile(source, name, nullptr, 0);
         ASSERT_TRUE(image);
         EXPECT_EQ(cairo_image_surface_get_format(image->bitmap), CAIRO_FORMAT_ARGB32);
         EXPECT_EQ(image->width, 3);
@@ -170,9 +171,9 @@ TEST_F(ImageTest, LoadsArchiveEntriesIntoPremultipliedSurfaces)
         EXPECT_EQ(PixelAt(image.get(), 1), 0x80800000u);
         EXPECT_EQ(PixelAt(image.get(), 2), 0u);
     }
-    EXPECT_FALSE(LoadImageFile(u"broken.png", nullptr, 0));
-    EXPECT_FALSE(LoadImageFile(u"missing.png", nullptr, 0));
-    EXPECT_FALSE(LoadImageFile(nullptr, nullptr, 0));
+    EXPECT_FALSE(LoadImageFile(source, u"broken.png", nullptr, 0));
+    EXPECT_FALSE(LoadImageFile(source, u"missing.png", nullptr, 0));
+    EXPECT_FALSE(LoadImageFile(source, nullptr, nullptr, 0));
 }
 
 // A name the package does not hold is not looked for anywhere else: not in
@@ -190,19 +191,19 @@ TEST_F(ImageTest, ImagesComeOnlyFromTheSkinPackage)
     CGifImage gif;
 
     // From the archive.
-    const bool fromCurrentDirectory = bool(LoadImageFile(u"Setting\\only_here.png", nullptr, 0));
-    const bool absolute = bool(LoadImageFile(CUiString::FromUtf8(dir.Path() + "/outside.png").GetData(), nullptr, 0));
-    const bool gifFromCurrentDirectory = gif.LoadFile(u"Skin/inside.gif");
+    const bool fromCurrentDirectory = bool(LoadImageFile(source, u"Setting\\only_here.png", nullptr, 0));
+    const bool absolute = bool(LoadImageFile(source, CUiString::FromUtf8(dir.Path() + "/outside.png").GetData(), nullptr, 0));
+    const bool gifFromCurrentDirectory = gif.LoadFile(source, u"Skin/inside.gif");
 
     // From a skin root on disk, and from a relative one.
-    CSkinSource::Instance().Reset();
-    CSkinSource::Instance().SetSkinRoot(CUiString::FromUtf8(dir.Path() + "/Skin").GetData());
-    const bool inside = bool(LoadImageFile(u"inside.png", nullptr, 0));
-    const bool gifInside = gif.LoadFile(u"inside.gif");
-    const bool above = bool(LoadImageFile(u"..\\outside.png", nullptr, 0));
-    const bool rooted = bool(LoadImageFile(CUiString::FromUtf8(dir.Path() + "/outside.png").GetData(), nullptr, 0));
-    CSkinSource::Instance().SetSkinRoot(u"Skin");
-    const bool relativeRoot = bool(LoadImageFile(u"inside.png", nullptr, 0));
+    source.Reset();
+    source.SetSkinRoot(CUiString::FromUtf8(dir.Path() + "/Skin").GetData());
+    const bool inside = bool(LoadImageFile(source, u"inside.png", nullptr, 0));
+    const bool gifInside = gif.LoadFile(source, u"inside.gif");
+    const bool above = bool(LoadImageFile(source, u"..\\outside.png", nullptr, 0));
+    const bool rooted = bool(LoadImageFile(source, CUiString::FromUtf8(dir.Path() + "/outside.png").GetData(), nullptr, 0));
+    source.SetSkinRoot(u"Skin");
+    const bool relativeRoot = bool(LoadImageFile(source, u"inside.png", nullptr, 0));
     ASSERT_EQ(chdir(cwd), 0);
 
     EXPECT_FALSE(fromCurrentDirectory);
@@ -260,6 +261,7 @@ TEST(ImageBounds, RefusedFromTheHeaderAtOnce)
 TEST_F(ImageTest, CacheKeepsTheFirstMaskAndKeysNamesExactly)
 {
     CImageCache cache;
+    cache.SetSource(&source);
     const TImageInfo* masked = cache.GetImageEx(u"boolean\\fcqo.png", nullptr, 0xFFFFFFFF);
     ASSERT_TRUE(masked);
     EXPECT_EQ(masked->maskColor, 0xFFFFFFFFu);
@@ -288,12 +290,13 @@ TEST_F(ImageTest, CacheKeepsTheFirstMaskAndKeysNamesExactly)
 TEST_F(ImageTest, TypedImagesComeFromResourcesById)
 {
     std::vector<std::pair<std::string, int>> asked;
-    CSkinSource::Instance().SetResourceFinder([&](const char* type, int id) {
+    source.SetResourceFinder([&](const char* type, int id) {
         asked.emplace_back(type, id);
         return id == 12 ? TResourceBytes{reinterpret_cast<const unsigned char*>(kWhiteAndRed.data()), kWhiteAndRed.size()}
                         : TResourceBytes{};
     });
     CImageCache cache;
+    cache.SetSource(&source);
     EXPECT_EQ(cache.AddImage(u"logo.png", u"PNG", 0), nullptr);
     EXPECT_TRUE(asked.empty());  // not even looked for
     const TImageInfo* image = cache.AddImage(u"65548", u"PNG", 0);  // low 16 bits: 12

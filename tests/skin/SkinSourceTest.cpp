@@ -33,11 +33,10 @@ std::string U8(const char16_t* text)
 
 class SkinSourceTest : public ::testing::Test {
 protected:
-    void SetUp() override { CSkinSource::Instance().Reset(); }
-    void TearDown() override { CSkinSource::Instance().Reset(); }
-    CSkinSource& Source() { return CSkinSource::Instance(); }
+    CSkinSource& Source() { return source; }
     void UseRoot() { Source().SetSkinRoot(CUiString::FromUtf8(dir.Path()).GetData()); }
     tvtest::TempDir dir;
+    CSkinSource source;
 };
 
 }  // namespace
@@ -82,7 +81,7 @@ TEST_F(SkinSourceTest, LoadsFromTheSkinRootWithItsErrorTexts)
     for (const Case& c : cases) {
         CMarkupDocument doc;
         ASSERT_TRUE(doc.Load(u"<Old/>"));
-        const bool ok = doc.LoadFromFile(c.name);
+        const bool ok = doc.LoadFromFile(Source(), c.name);
         EXPECT_EQ(ok, c.error == nullptr) << U8(c.name) << ": " << U8(doc.GetLastErrorMessage());
         if (c.error) {
             EXPECT_EQ(U8(doc.GetLastErrorMessage()), c.error) << U8(c.name);
@@ -123,7 +122,7 @@ TEST_F(SkinSourceTest, LoadsFromAZipFileWithItsErrorTexts)
     for (int round = 0; round < 2; ++round) {  // the cached archive serves every load
         for (const Case& c : cases) {
             CMarkupDocument doc;
-            const bool ok = doc.LoadFromFile(c.name);
+            const bool ok = doc.LoadFromFile(Source(), c.name);
             EXPECT_EQ(ok, c.error == nullptr) << U8(c.name) << ": " << U8(doc.GetLastErrorMessage());
             if (c.error) {
                 EXPECT_EQ(U8(doc.GetLastErrorMessage()), c.error) << U8(c.name);
@@ -136,7 +135,7 @@ TEST_F(SkinSourceTest, LoadsFromAZipFileWithItsErrorTexts)
     Source().SetSkinArchive(u"nothing.zip");
     EXPECT_EQ(Source().GetSkinArchive(), nullptr);
     CMarkupDocument doc;
-    EXPECT_FALSE(doc.LoadFromFile(u"Setting.xml"));
+    EXPECT_FALSE(doc.LoadFromFile(Source(), u"Setting.xml"));
     EXPECT_EQ(U8(doc.GetLastErrorMessage()), "Error opening zip file");
 }
 
@@ -150,7 +149,7 @@ TEST_F(SkinSourceTest, FirstMemoryArchiveServesTheWholeProcess)
     Source().SetSkinArchiveMemory(second.data(), second.size());
     EXPECT_EQ(Source().GetSkinArchive(), archive);
     CMarkupDocument doc;
-    ASSERT_TRUE(doc.LoadFromFile(u"Setting.xml"));
+    ASSERT_TRUE(doc.LoadFromFile(Source(), u"Setting.xml"));
     EXPECT_EQ(U8(doc.GetRoot().GetAttributeValue(u"name")), "first");
 }
 
@@ -168,6 +167,6 @@ TEST_F(SkinSourceTest, ResourceArchiveComesThroughTheInstalledFinder)
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].first, "ZIPRES");
     CMarkupDocument doc;
-    EXPECT_TRUE(doc.LoadFromFile(u"tool.xml"));
+    EXPECT_TRUE(doc.LoadFromFile(Source(), u"tool.xml"));
     Source().SetResourceFinder(nullptr);
 }

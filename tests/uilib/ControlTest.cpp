@@ -132,8 +132,8 @@ TEST_F(Control, AMissingBackgroundImageIsNotLookedForAgain) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("uilib-missing-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    CSkinSource::Instance().Reset();
-    CSkinSource::Instance().SetSkinRoot(CUiString::FromUtf8(dir.string()).GetData());
+    skin.Reset();
+    skin.SetSkinRoot(CUiString::FromUtf8(dir.string()).GetData());
     Build(u"<Window><VerticalLayout><Label name=\"l\" bkimage=\"late.png\"/></VerticalLayout></Window>", 20, 20);
     EXPECT_EQ(Pixel(5, 5), 0u);
     // The file appears: the next paint does not read the folder again, and
@@ -155,7 +155,8 @@ TEST_F(Control, AMissingBackgroundImageIsNotLookedForAgain) {
     EXPECT_EQ(static_cast<CLabelUI*>(Find(u"l"))->GetBkImage(), CUiString(u"late.png"));
     // A manager that never failed on it does find the file.
     CWindowManagerUI fresh;
+    fresh.SetSkinSource(&skin);
     EXPECT_NE(fresh.GetImageEx(u"late.png", nullptr, 0), nullptr);
-    CSkinSource::Instance().Reset();
+    skin.Reset();
     fs::remove_all(dir);
 }

@@ -36,7 +36,7 @@ TEST_F(Controls, ButtonClicksOnlyForAReleaseInside) {
 }
 
 TEST_F(Controls, HotBackgroundColourReplacesTheNormalImage) {
-    CSkinSource::Instance().Reset();
+    skin.Reset();
     Build(u"<Window bktrans=\"true\"><VerticalLayout><Button name=\"b\" float=\"true\" pos=\"0,0,20,20\" "
           u"normalimage=\"missing.png\" hotbkcolor=\"#FF00FF00\" hottextcolor=\"#FFFF0000\"/></VerticalLayout></Window>",
           20, 20);
@@ -165,11 +165,11 @@ protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("uilib-gif-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
-        CSkinSource::Instance().Reset();
-        CSkinSource::Instance().SetSkinRoot(CUiString::FromUtf8(dir.string()).GetData());
+        skin.Reset();
+        skin.SetSkinRoot(CUiString::FromUtf8(dir.string()).GetData());
     }
     void TearDown() override {
-        CSkinSource::Instance().Reset();
+        skin.Reset();
         std::filesystem::remove_all(dir);
     }
     void Write(const char* name, const std::vector<unsigned char>& bytes) {

@@ -9,7 +9,7 @@
 
 #include "app/InterfaceLanguage.h"
 #include "platform/EventLoop.h"
-#include "platform/WindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/uilib/SkinWindow.h"
 #include "uilib/core/MessageDialog.h"
@@ -34,10 +34,11 @@ int main(int argc, char** argv) {
     if (!xvfb.Ok()) return 2;
     xvfb.Export();
     platform::EventLoop loop;
-    platform::WindowSystem ws(loop);
+    platform::X11WindowSystem ws(loop);
     if (!ws.Ok()) return 2;
-    CWindowManagerUI::SetInstance(&ws);
-    UseLinkedResources();
+    CSkinSource skin;
+    CUiContext context{ws, skin, nullptr, {}};
+    UseLinkedResources(skin);
     SelectInterfaceLanguage();
     struct Shot {
         const char16_t* file;
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const Shot& s : shots) {
         SkinWindow w(s.file);
-        if (!w.Open(s.file)) return 3;
+        if (!w.Open(context, s.file)) return 3;
         w.ShowWindow(true, false);
         const uint64_t end = platform::MonotonicMs() + 2000;
         auto tick = loop.AddTimer(5, [] {}, true);

@@ -5,12 +5,16 @@
 // screenshot tool.
 #include <cairo.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/EventLoop.h"
 #include "platform/WindowSystem.h"
+#include "platform/headless/HeadlessWindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "resources/Resources.h"
+#include "tests/support/Backend.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/uilib/UiFixture.h"
 #include "uilib/skin/WindowImplBase.h"
@@ -19,8 +23,7 @@
 namespace uitest {
 
 // Points the skin source at the program's linked resources.
-inline void UseLinkedResources() {
-    CSkinSource& source = CSkinSource::Instance();
+inline void UseLinkedResources(CSkinSource& source) {
     source.Reset();
     source.SetResourceFinder([](const char* type, int id) {
         const res::ResourceBytes found = res::FindResource(type, id);
@@ -28,30 +31,58 @@ inline void UseLinkedResources() {
     });
 }
 
-// A private Xvfb with the program's window system on it, and the skins of
-// the linked resources: where skin windows are made.
+using testsupport::Backend;
+using testsupport::BackendName;
+
+// The program's window system, on a private Xvfb or headless, and the skins
+// of the linked resources: where skin windows are made.
 struct SkinDisplay {
-    testsupport::XvfbServer xvfb;
+    std::unique_ptr<testsupport::XvfbServer> xvfb;
     std::unique_ptr<platform::EventLoop> loop;
     std::unique_ptr<platform::WindowSystem> ws;
+    // Set on the headless back-end: where input is injected.
+    platform::HeadlessWindowSystem* headless = nullptr;
+    CSkinSource skin;
+    std::unique_ptr<CUiContext> context;
 
     // False when the display or the window system does not come up.
-    bool Start() {
-        if (!xvfb.Ok()) return false;
-        xvfb.Export();
+    bool Start(Backend backend = Backend::X11) {
         loop = std::make_unique<platform::EventLoop>();
-        ws = std::make_unique<platform::WindowSystem>(*loop);
+        if (backend == Backend::Headless) {
+            auto hws = std::make_unique<platform::HeadlessWindowSystem>(*loop);
+            headless = hws.get();
+            ws = std::move(hws);
+        } else {
+            xvfb = std::make_unique<testsupport::XvfbServer>();
+            if (!xvfb->Ok()) return false;
+            xvfb->Export();
+            ws = std::make_unique<platform::X11WindowSystem>(*loop);
+        }
         if (!ws->Ok()) return false;
-        CWindowManagerUI::SetInstance(ws.get());
-        UseLinkedResources();
+        context = std::make_unique<CUiContext>(CUiContext{*ws, skin, nullptr, {}});
+        UseLinkedResources(skin);
         return true;
+    }
+    // Runs the loop until pred() or the timeout; pred() after.
+    bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
+        const uint64_t end = platform::MonotonicMs() + static_cast<uint64_t>(timeoutMs);
+        auto tick = loop->AddTimer(5, [] {}, true);
+        loop->RunUntil([&] { return pred() || platform::MonotonicMs() >= end; });
+        loop->KillTimer(tick);
+        return pred();
+    }
+    void Pump(int ms) {
+        const uint64_t end = platform::MonotonicMs() + static_cast<uint64_t>(ms);
+        PumpUntil([&] { return platform::MonotonicMs() >= end; }, ms + 1000);
     }
     // After the windows made on it are gone.
     void Stop() {
-        CWindowManagerUI::SetInstance(nullptr);
+        context.reset();
+        headless = nullptr;
         ws.reset();
         loop.reset();
-        CSkinSource::Instance().Reset();
+        xvfb.reset();
+        skin.Reset();
     }
 };
 
@@ -69,10 +100,10 @@ class SkinWindow : public WindowImplBase {
 public:
     explicit SkinWindow(const char16_t* file) : m_file(file) {}
 
-    bool Open(const char16_t* title) {
+    bool Open(CUiContext& context, const char16_t* title) {
         platform::WindowStyle style;
         style.layered = true;
-        return Create(nullptr, title, style, 0, 0, 0, 0) != nullptr;
+        return Create(context, nullptr, title, style, 0, 0, 0, 0) != nullptr;
     }
     const char16_t* GetWindowClassName() const override { return u"Orvex"; }
     CUiString GetSkinFolder() override { return u"Skin"; }

@@ -1,5 +1,6 @@
-// The four skins of the program built into real windows on a private
-// Xvfb, and input through XTest: what a user sees and clicks.
+// The four skins of the program built into real windows, and a user's
+// input: on a private Xvfb with XTest, and on the headless back-end with
+// injected input, which must behave alike.
 // gtest before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -18,12 +19,14 @@
 
 using namespace uitest;
 
-class SkinWindows : public ::testing::Test {
+class SkinWindows : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(display.Start());
-        probe = XOpenDisplay(nullptr);
-        ASSERT_NE(probe, nullptr);
+        ASSERT_TRUE(display.Start(GetParam()));
+        if (!display.headless) {
+            probe = XOpenDisplay(nullptr);
+            ASSERT_NE(probe, nullptr);
+        }
         if (!res::FindResource("ZIPRES", 105).data) GTEST_SKIP() << "no skin archive linked";
     }
     void TearDown() override {
@@ -34,31 +37,40 @@ protected:
     SkinWindow* Open(const char16_t* file, const char16_t* title) {
         windows.push_back(std::make_unique<SkinWindow>(file));
         SkinWindow* w = windows.back().get();
-        EXPECT_TRUE(w->Open(title));
+        EXPECT_TRUE(w->Open(*display.context, title));
         w->ShowWindow(true, false);
         EXPECT_TRUE(PumpUntil([&] { return !w->recorder.Seen("windowinit").empty(); }));
         Pump(100);
         return w;
     }
-    bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
-        const uint64_t end = platform::MonotonicMs() + static_cast<uint64_t>(timeoutMs);
-        auto tick = display.loop->AddTimer(5, [] {}, true);
-        display.loop->RunUntil([&] { return pred() || platform::MonotonicMs() >= end; });
-        display.loop->KillTimer(tick);
-        return pred();
-    }
-    void Pump(int ms) {
-        const uint64_t end = platform::MonotonicMs() + static_cast<uint64_t>(ms);
-        PumpUntil([&] { return platform::MonotonicMs() >= end; }, ms + 1000);
-    }
+    bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000) { return display.PumpUntil(pred, timeoutMs); }
+    void Pump(int ms) { display.Pump(ms); }
+    // Screen coordinates. Headless input goes to the window under the
+    // point, else (the pointer outside) to the last window it went to.
     void MoveTo(int x, int y) {
-        XTestFakeMotionEvent(probe, -1, x, y, CurrentTime);
-        XSync(probe, False);
+        if (display.headless) {
+            for (auto& w : windows)
+                if (w->GetHWND() && w->GetHWND()->GetWindowRect().Contains({x, y})) pointerWindow = w->GetHWND();
+            if (pointerWindow) display.headless->MoveTo(pointerWindow->Id(), pointerWindow->ScreenToClient({x, y}));
+        } else {
+            XTestFakeMotionEvent(probe, -1, x, y, CurrentTime);
+            XSync(probe, False);
+        }
         Pump(30);
     }
     void Button(bool down) {
-        XTestFakeButtonEvent(probe, 1, down, CurrentTime);
-        XSync(probe, False);
+        if (display.headless) {
+            if (pointerWindow) {
+                const POINT at = pointerWindow->ScreenToClient(display.headless->GetCursorPos());
+                if (down)
+                    display.headless->Press(pointerWindow->Id(), at);
+                else
+                    display.headless->Release(pointerWindow->Id(), at);
+            }
+        } else {
+            XTestFakeButtonEvent(probe, 1, down, CurrentTime);
+            XSync(probe, False);
+        }
         Pump(30);
     }
     void ClickAt(int x, int y) {
@@ -76,9 +88,12 @@ protected:
     SkinDisplay display;
     std::vector<std::unique_ptr<SkinWindow>> windows;
     Display* probe = nullptr;
+    platform::NativeWindow* pointerWindow = nullptr;
 };
 
-TEST_F(SkinWindows, SettingsWindowComesUpOnItsProtectionPage) {
+INSTANTIATE_TEST_SUITE_P(Backends, SkinWindows, ::testing::Values(Backend::X11, Backend::Headless), BackendName);
+
+TEST_P(SkinWindows, SettingsWindowComesUpOnItsProtectionPage) {
     SkinWindow* w = Open(u"Setting.xml", u"Tavolen设置窗");
     EXPECT_EQ(w->GetHWND()->GetClientRect(), (RECT{0, 0, 610, 360}));
     EXPECT_EQ(w->inits, 1);
@@ -96,7 +111,7 @@ TEST_F(SkinWindows, SettingsWindowComesUpOnItsProtectionPage) {
     EXPECT_EQ(w->BufferPixel(300, 340), 0xFFEBEBEBu);
 }
 
-TEST_F(SkinWindows, ToolWindowHasTransparentCornersAndItsButtons) {
+TEST_P(SkinWindows, ToolWindowHasTransparentCornersAndItsButtons) {
     SkinWindow* w = Open(u"tool.xml", u"Tavolen工具窗");
     EXPECT_EQ(w->GetHWND()->GetClientRect(), (RECT{0, 0, 200, 77}));
     EXPECT_EQ(w->Find(u"ModeText")->GetText(), CUiString(u"智能模式"));
@@ -105,7 +120,7 @@ TEST_F(SkinWindows, ToolWindowHasTransparentCornersAndItsButtons) {
     EXPECT_EQ(w->BufferPixel(60, 10) >> 24, 0x80u);  // the half-white mode text strip
 }
 
-TEST_F(SkinWindows, BubbleAndReminderBuildAtTheirSizes) {
+TEST_P(SkinWindows, BubbleAndReminderBuildAtTheirSizes) {
     SkinWindow* bubble = Open(u"boolean.xml", u"Tavolen气泡窗口");
     EXPECT_EQ(bubble->GetHWND()->GetClientRect(), (RECT{0, 0, 102, 93}));
     for (const char16_t* name : {u"opt_qidong", u"opt_tixing", u"opt_fuchuang"})
@@ -118,7 +133,7 @@ TEST_F(SkinWindows, BubbleAndReminderBuildAtTheirSizes) {
     EXPECT_EQ(reminder->Find(u"btn_ybjc")->GetText(), CUiString(u"眼保健操"));
 }
 
-TEST_F(SkinWindows, BubbleToggleClickedThroughXTest) {
+TEST_P(SkinWindows, BubbleToggleClickedThroughXTest) {
     SkinWindow* w = Open(u"boolean.xml", u"Tavolen气泡窗口");
     auto* toggle = static_cast<COptionUI*>(w->Find(u"opt_qidong"));
     const POINT p = ScreenCentre(w, toggle);
@@ -128,7 +143,7 @@ TEST_F(SkinWindows, BubbleToggleClickedThroughXTest) {
     EXPECT_EQ(w->recorder.Seen("selectchanged"), std::vector<std::string>{"selectchanged:opt_qidong"});
 }
 
-TEST_F(SkinWindows, SettingsButtonAndSliderThroughXTest) {
+TEST_P(SkinWindows, SettingsButtonAndSliderThroughXTest) {
     SkinWindow* w = Open(u"Setting.xml", u"Tavolen设置窗");
     // Pressed, dragged off and released: no click.
     const POINT exit = ScreenCentre(w, w->Find(u"btnExit"));
@@ -155,7 +170,7 @@ TEST_F(SkinWindows, SettingsButtonAndSliderThroughXTest) {
     EXPECT_EQ(slider->GetValue(), 100);
 }
 
-TEST_F(SkinWindows, ColourOptionsSelectWithinTheirGroup) {
+TEST_P(SkinWindows, ColourOptionsSelectWithinTheirGroup) {
     SkinWindow* w = Open(u"Setting.xml", u"Tavolen设置窗");
     auto* green = static_cast<COptionUI*>(w->Find(u"opt_yanse3"));
     const POINT p = ScreenCentre(w, green);
@@ -165,7 +180,7 @@ TEST_F(SkinWindows, ColourOptionsSelectWithinTheirGroup) {
     EXPECT_EQ(w->recorder.Seen("selectchanged"), std::vector<std::string>{"selectchanged:opt_yanse3"});
 }
 
-TEST_F(SkinWindows, AnimatedPageSlidesInOnTheWindowTimer) {
+TEST_P(SkinWindows, AnimatedPageSlidesInOnTheWindowTimer) {
     SkinWindow* w = Open(u"Setting.xml", u"Tavolen设置窗");
     auto* tab = static_cast<CAnimationTabLayoutUI*>(w->Find(u"LeftTab"));
     const RECT target = tab->GetPos();
@@ -188,9 +203,9 @@ struct TooltipLog : public UiLib::ITooltipPresenter {
     bool visible = false;
 };
 
-TEST_F(SkinWindows, HoverShowsTheTooltipAndAClickSilencesItUntilThePointerLeaves) {
+TEST_P(SkinWindows, HoverShowsTheTooltipAndAClickSilencesItUntilThePointerLeaves) {
     TooltipLog log;
-    CWindowManagerUI::SetTooltipPresenter(&log);
+    display.context->tooltip = &log;
     SkinWindow* w = Open(u"Setting.xml", u"Tavolen设置窗");
     const POINT gear = ScreenCentre(w, w->Find(u"btnSetting"));
     MoveTo(gear.x, gear.y);
@@ -213,7 +228,7 @@ TEST_F(SkinWindows, HoverShowsTheTooltipAndAClickSilencesItUntilThePointerLeaves
     log.visible = false;
     MoveTo(gear.x, gear.y);
     EXPECT_TRUE(PumpUntil([&] { return log.visible && log.shown == CUiString(u"设置"); }));
-    CWindowManagerUI::SetTooltipPresenter(nullptr);
+    display.context->tooltip = nullptr;
 }
 
 TEST(SkinWindowDeath, ASkinThatDoesNotBuildEndsTheProcess) {
@@ -226,12 +241,35 @@ TEST(SkinWindowDeath, ASkinThatDoesNotBuildEndsTheProcess) {
     EXPECT_EXIT(
         {
             platform::EventLoop loop;
-            platform::WindowSystem ws(loop);
-            CWindowManagerUI::SetInstance(&ws);
-            UseLinkedResources();
+            platform::X11WindowSystem ws(loop);
+            CSkinSource skin;
+            CUiContext context(ws, skin, nullptr, FatalMessageHandler());
+            UseLinkedResources(skin);
             SkinWindow w(u"no-such-skin.xml");
-            w.Open(u"broken");
+            w.Open(context, u"broken");
             std::exit(0);
         },
         ::testing::ExitedWithCode(1), "加载资源文件失败");
+}
+
+// The message goes to the fatal handler of the window's context (the
+// program shows it in its own dialog), not to standard error.
+TEST(SkinWindowDeath, TheContextsFatalHandlerShowsTheMessage) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            platform::EventLoop loop;
+            platform::HeadlessWindowSystem ws(loop);
+            CSkinSource skin;
+            const FatalMessageHandler shown = [](const char16_t* text, const char16_t* caption) {
+                std::fprintf(stderr, "shown by the program: %s / %s\n", CUiString(caption).ToUtf8().c_str(),
+                             CUiString(text).ToUtf8().c_str());
+            };
+            CUiContext context(ws, skin, nullptr, shown);
+            UseLinkedResources(skin);
+            SkinWindow w(u"no-such-skin.xml");
+            w.Open(context, u"broken");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "shown by the program: UiLib / 加载资源文件失败");
 }

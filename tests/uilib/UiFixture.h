@@ -13,6 +13,7 @@
 #include "uilib/core/WindowManagerUI.h"
 #include "uilib/render/RenderContext.h"
 #include "uilib/skin/DialogBuilder.h"
+#include "uilib/skin/SkinSource.h"
 
 namespace uitest {
 
@@ -46,6 +47,7 @@ protected:
     // Builds `xml` into the manager, attaches it and paints the first frame
     // on a client of the given size.
     CControlUI* Build(const std::u16string& xml, int width = 400, int height = 300) {
+        manager.SetSkinSource(&skin);
         CDialogBuilder builder;
         CControlUI* root = builder.Create(xml.c_str(), nullptr, &manager);
         EXPECT_NE(root, nullptr) << CUiString(builder.GetLastErrorMessage()).ToUtf8();
@@ -84,6 +86,10 @@ protected:
         Send(c, CTLEVENT_BUTTONUP, Centre(c));
     }
     uint32_t Pixel(int x, int y) { return canvas->GetPixel(x, y); }
+
+    // Where the tree's images come from (a test points it somewhere first).
+
+    CSkinSource skin;
 
     CWindowManagerUI manager;
     NotifyRecorder recorder;

@@ -133,7 +133,7 @@ TEST_F(X11Test, CaptureGetsMovesOutsideTheWindow) {
     ASSERT_TRUE(PumpUntil([&] { return !rec.Of(WM_MOUSEMOVE).empty(); }));
     EXPECT_EQ(GetXLParam(rec.Of(WM_MOUSEMOVE).back().l), -50);
     EXPECT_EQ(GetYLParam(rec.Of(WM_MOUSEMOVE).back().l), -20);
-    NativeWindow::ReleaseCapture();
+    w->ReleaseCapture();
     EXPECT_EQ(ws->GetCapture(), 0u);
     EXPECT_EQ(rec.Of(WM_CAPTURECHANGED).size(), 1u);
 }

@@ -44,7 +44,7 @@ TEST_F(X11Test, OpaqueWindowIsPaintedAndReadBack) {
 }
 
 TEST_F(X11Test, LayeredWindowShowsOnlyItsOpaquePixelsWithoutCompositor) {
-    ASSERT_FALSE(ws->HasCompositor());
+    ASSERT_FALSE(ws->Has(Capability::Compositor));
     Recorder rec;
     rec.paint = [](PixelBuffer& b) {
         Fill(b, {0, 0, b.Width(), b.Height()}, 0);

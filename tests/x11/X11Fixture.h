@@ -1,7 +1,8 @@
 #pragma once
-// A private Xvfb, the UI loop and window system on it, a second connection
-// for the test's own XTest input and screen reads, and a window procedure
-// that records what it gets.
+// A private Xvfb, the UI loop and window system on it, and a second
+// connection for the test's own XTest input and screen reads. A fixture
+// that says OnHeadless() gets the headless back-end instead, with the same
+// input at screen coordinates injected.
 // gtest before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -15,63 +16,36 @@
 #include "platform/EventLoop.h"
 #include "platform/NativeWindow.h"
 #include "platform/WindowSystem.h"
+#include "platform/headless/HeadlessWindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
+#include "tests/support/WindowRecorder.h"
 #include "tests/support/XvfbServer.h"
 
 namespace x11test {
 
 using namespace platform;
 
-struct Msg {
-    uint32_t msg;
-    WPARAM w;
-    LPARAM l;
-};
-
-class Recorder : public IMessageHandler {
-public:
-    // Windows outlive their recorder in a test: detach so that their
-    // destruction messages go nowhere.
-    ~Recorder() {
-        if (window) window->SetHandler(nullptr);
-    }
-    LRESULT HandleMessage(uint32_t msg, WPARAM w, LPARAM l) override {
-        msgs.push_back({msg, w, l});
-        if (msg == WM_PAINT && window) {
-            PixelBuffer& b = window->BackBuffer();
-            Rect r = window->BeginPaint();
-            if (paint) paint(b);
-            window->Present(r);
-            ++paints;
-            return 0;
-        }
-        if (msg == WM_NCHITTEST && hitTest) return hitTest;
-        return window ? window->DefWindowProc(msg, w, l) : 0;
-    }
-    std::vector<Msg> Of(uint32_t msg) const {
-        std::vector<Msg> out;
-        for (const Msg& m : msgs)
-            if (m.msg == msg) out.push_back(m);
-        return out;
-    }
-    NativeWindow* window = nullptr;
-    std::function<void(PixelBuffer&)> paint;
-    LRESULT hitTest = 0;
-    int paints = 0;
-    std::vector<Msg> msgs;
-};
-
-inline void Fill(PixelBuffer& b, const Rect& r, uint32_t color) {
-    for (int y = r.top; y < r.bottom && y < b.Height(); ++y)
-        for (int x = r.left; x < r.right && x < b.Width(); ++x) b.Data()[y * (b.Stride() / 4) + x] = color;
-}
+using testsupport::Fill;
+using testsupport::Msg;
+using testsupport::Recorder;
 
 class X11Test : public ::testing::Test {
 protected:
+    virtual bool OnHeadless() const { return false; }
+
     void SetUp() override {
-        ASSERT_TRUE(xvfb.Ok());
-        xvfb.Export();
+        if (OnHeadless()) {
+            loop = std::make_unique<EventLoop>();
+            auto hws = std::make_unique<HeadlessWindowSystem>(*loop);
+            headless = hws.get();
+            ws = std::move(hws);
+            return;
+        }
+        xvfb = std::make_unique<testsupport::XvfbServer>();
+        ASSERT_TRUE(xvfb->Ok());
+        xvfb->Export();
         loop = std::make_unique<EventLoop>();
-        ws = std::make_unique<WindowSystem>(*loop);
+        ws = std::make_unique<X11WindowSystem>(*loop);
         ASSERT_TRUE(ws->Ok());
         probe = XOpenDisplay(nullptr);
         ASSERT_NE(probe, nullptr);
@@ -79,13 +53,15 @@ protected:
     void TearDown() override {
         windows.clear();
         if (probe) XCloseDisplay(probe);
+        headless = nullptr;
         ws.reset();
         loop.reset();
+        xvfb.reset();
     }
 
     // A shown window with a recording procedure.
     NativeWindow* MakeWindow(Recorder& rec, const Rect& r, WindowStyle style = {}) {
-        windows.push_back(std::make_unique<NativeWindow>(*ws, &rec));
+        windows.push_back(ws->NewWindow(&rec));
         NativeWindow* w = windows.back().get();
         rec.window = w;
         EXPECT_TRUE(w->Create("test", style, r));
@@ -107,10 +83,16 @@ protected:
     }
 
     void MoveTo(int x, int y) {
+        if (headless) return headless->MoveToScreen({x, y});
         XTestFakeMotionEvent(probe, -1, x, y, CurrentTime);
         XSync(probe, False);
     }
+    // X button numbers: 1 left, 2 middle, 3 right.
     void Button(unsigned b, bool down) {
+        if (headless) {
+            const MouseButton button = b == 3 ? MouseButton::Right : b == 2 ? MouseButton::Middle : MouseButton::Left;
+            return headless->ButtonAtScreen(headless->GetCursorPos(), button, down);
+        }
         XTestFakeButtonEvent(probe, b, down, CurrentTime);
         XSync(probe, False);
     }
@@ -123,9 +105,10 @@ protected:
         return p;
     }
 
-    testsupport::XvfbServer xvfb;
+    std::unique_ptr<testsupport::XvfbServer> xvfb;
     std::unique_ptr<EventLoop> loop;
     std::unique_ptr<WindowSystem> ws;
+    HeadlessWindowSystem* headless = nullptr;
     std::vector<std::unique_ptr<NativeWindow>> windows;
     Display* probe = nullptr;
 };

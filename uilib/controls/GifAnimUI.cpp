@@ -82,8 +82,10 @@ void CGifAnimUI::SetGifImage(const char16_t* name) {
 
 void CGifAnimUI::InitGifImage() {
     if (m_gif || m_sGifImage.IsEmpty()) return;
+    CSkinSource* source = m_pManager ? m_pManager->GetSkinSource() : nullptr;
+    if (!source) return;
     auto gif = std::make_unique<CGifImage>();
-    if (!gif->LoadFile(m_sGifImage.GetData())) return;
+    if (!gif->LoadFile(*source, m_sGifImage.GetData())) return;
     m_gif = std::move(gif);
     m_nFramePosition = 0;
     m_nActiveFrame = 0;

@@ -28,9 +28,9 @@ bool CGifImage::Load(const unsigned char* bytes, size_t size) {
     return true;
 }
 
-bool CGifImage::LoadFile(const char16_t* name) {
+bool CGifImage::LoadFile(CSkinSource& source, const char16_t* name) {
     std::vector<unsigned char> bytes;
-    if (!name || !CSkinSource::Instance().ReadImageBytes(name, bytes)) return false;
+    if (!name || !source.ReadImageBytes(name, bytes)) return false;
     return Load(bytes.data(), bytes.size());
 }
 

@@ -8,13 +8,16 @@
 
 namespace UiLib {
 
+class CSkinSource;
+
 class CGifImage {
 public:
     // Decodes every frame; false (and no frames) for bytes that are not a
     // GIF or cannot be decoded.
     bool Load(const unsigned char* bytes, size_t size);
-    // Reads the file the way skin images are read, then decodes it.
-    bool LoadFile(const char16_t* name);
+    // Reads the file from `source` the way skin images are read, then
+    // decodes it.
+    bool LoadFile(CSkinSource& source, const char16_t* name);
 
     int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
     const TImageInfo* GetFrame(int index) const;

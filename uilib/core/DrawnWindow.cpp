@@ -15,37 +15,37 @@ constexpr int kSmallSize = 12;
 
 }  // namespace
 
-CDrawnWindow::CDrawnWindow(WindowSystem& ws) : m_ws(ws), m_window(ws, this) {
+CDrawnWindow::CDrawnWindow(WindowSystem& ws) : m_ws(ws), m_window(ws.NewWindow(this)) {
     m_fonts.SetDefaultFont(kFace, kBodySize, false, false, false);
     m_fonts.AddFont(kFace, kSmallSize, false, false, false);
 }
 
 CDrawnWindow::~CDrawnWindow() {
     // The subclass is gone: its destruction messages must not reach it.
-    m_window.SetHandler(nullptr);
+    m_window->SetHandler(nullptr);
     ReleaseOwnCapture();
-    m_window.Destroy();
+    m_window->Destroy();
 }
 
 bool CDrawnWindow::EnsureCreated(const std::string& title, const WindowStyle& style) {
-    if (m_window.IsWindow()) return true;
-    return m_window.Create(title, style, {0, 0, 1, 1});
+    if (m_window->IsWindow()) return true;
+    return m_window->Create(title, style, {0, 0, 1, 1});
 }
 
 void CDrawnWindow::ShowAt(const RECT& rc, int showCmd) {
-    int insertAfter = m_window.Style().topmost ? HWND_TOPMOST : HWND_TOP;
-    m_window.SetWindowPos(insertAfter, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOACTIVATE);
-    m_window.Invalidate();
-    m_window.ShowWindow(showCmd);
+    int insertAfter = m_window->Style().topmost ? HWND_TOPMOST : HWND_TOP;
+    m_window->SetWindowPos(insertAfter, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOACTIVATE);
+    m_window->Invalidate();
+    m_window->ShowWindow(showCmd);
 }
 
 void CDrawnWindow::Hide() {
     ReleaseOwnCapture();
-    m_window.ShowWindow(SW_HIDE);
+    m_window->ShowWindow(SW_HIDE);
 }
 
 void CDrawnWindow::ReleaseOwnCapture() {
-    if (m_window.IsWindow() && m_ws.GetCapture() == m_window.Id()) NativeWindow::ReleaseCapture();
+    if (m_window->IsWindow() && m_ws.GetCapture() == m_window->Id()) m_window->ReleaseCapture();
 }
 
 SIZE CDrawnWindow::MeasureText(const CUiString& text, int font, int maxWidth, unsigned style) {
@@ -82,12 +82,12 @@ LRESULT CDrawnWindow::HandleMessage(uint32_t msg, WPARAM wParam, LPARAM lParam) 
     }
     bool handled = false;
     LRESULT r = OnMessage(msg, wParam, lParam, handled);
-    return handled ? r : m_window.DefWindowProc(msg, wParam, lParam);
+    return handled ? r : m_window->DefWindowProc(msg, wParam, lParam);
 }
 
 void CDrawnWindow::OnPaint() {
-    RECT rcPaint = m_window.BeginPaint();
-    PixelBuffer& buffer = m_window.BackBuffer();
+    RECT rcPaint = m_window->BeginPaint();
+    PixelBuffer& buffer = m_window->BackBuffer();
     if (!buffer.Ok()) return;
     const RECT client{0, 0, buffer.Width(), buffer.Height()};
     // A new buffer (first paint, or a new size) holds nothing yet.
@@ -103,7 +103,7 @@ void CDrawnWindow::OnPaint() {
         Paint(m_offscreen.get(), client.Width(), client.Height());
     }
     m_offscreen->Flush();
-    m_window.Present(rcPaint);
+    m_window->Present(rcPaint);
 }
 
 }  // namespace UiLib

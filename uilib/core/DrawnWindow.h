@@ -46,11 +46,11 @@ public:
     CDrawnWindow(const CDrawnWindow&) = delete;
     CDrawnWindow& operator=(const CDrawnWindow&) = delete;
 
-    bool IsVisible() const { return m_window.IsVisible(); }
+    bool IsVisible() const { return m_window->IsVisible(); }
     // True from OpenForAnswer until CloseWithAnswer (menu, message box).
     bool IsOpen() const { return m_open; }
     // The platform window (0 id until first shown).
-    platform::NativeWindow& GetWindow() { return m_window; }
+    platform::NativeWindow& GetWindow() { return *m_window; }
 
     // IRenderManager: fonts only, no images.
     const TImageInfo* GetImageEx(const char16_t*, const char16_t*, uint32_t) override { return nullptr; }
@@ -65,7 +65,7 @@ protected:
     // it with the ShowWindow command.
     void ShowAt(const RECT& rc, int showCmd);
     void Hide();
-    void Invalidate(const RECT* rc = nullptr) { m_window.Invalidate(rc); }
+    void Invalidate(const RECT* rc = nullptr) { m_window->Invalidate(rc); }
     // The size `text` needs in `font`, wrapped at `maxWidth` when the style
     // has DT_WORDBREAK.
     SIZE MeasureText(const CUiString& text, int font, int maxWidth, unsigned style);
@@ -92,7 +92,7 @@ private:
     void OnPaint();
 
     platform::WindowSystem& m_ws;
-    platform::NativeWindow m_window;
+    std::unique_ptr<platform::NativeWindow> m_window;
     CFontTable m_fonts;
     std::unique_ptr<CRenderContext> m_offscreen;
     std::unique_ptr<CRenderContext> m_measure;

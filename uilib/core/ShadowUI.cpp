@@ -79,10 +79,10 @@ void CShadowUI::Create(CWindowManagerUI* manager) {
     if (!m_bShow || !manager || !manager->GetPaintWindow() || m_window) return;
     m_pManager = manager;
     NativeWindow* parent = manager->GetPaintWindow();
-    WindowSystem* ws = CWindowManagerUI::GetInstance();
-    if (!ws) return;
+    CUiContext* context = manager->GetContext();
+    if (!context) return;
     m_proc = std::make_unique<Proc>();
-    m_window = std::make_unique<NativeWindow>(*ws, m_proc.get());
+    m_window = context->windows.NewWindow(m_proc.get());
     m_proc->window = m_window.get();
     WindowStyle style;
     style.layered = true;

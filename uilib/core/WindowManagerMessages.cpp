@@ -152,7 +152,8 @@ bool CWindowManagerUI::ProcessMessage(uint32_t msg, WPARAM wParam, LPARAM lParam
             if (LoWord(static_cast<uintptr_t>(lParam)) != HTCLIENT) return false;
             if (m_bMouseCapture) return true;
             POINT pt = m_ptLastMousePos;
-            if (WindowSystem* ws = GetInstance()) pt = m_pWindow->ScreenToClient(ws->GetCursorPos());
+            if (m_context && m_context->windows.Has(Capability::GlobalPointer))
+                pt = m_pWindow->ScreenToClient(m_context->windows.GetCursorPos());
             CControlUI* control = FindControl(pt);
             if (!control || !(control->GetControlFlags() & CTLFLAG_SETCURSOR)) return false;
             TControlEvent event = StampedEvent(CTLEVENT_SETCURSOR, control, pt, m_wKeyState, wParam, lParam);
@@ -165,7 +166,7 @@ bool CWindowManagerUI::ProcessMessage(uint32_t msg, WPARAM wParam, LPARAM lParam
         case WM_CONTEXTMENU: {
             m_ptLastMousePos = m_pWindow->ScreenToClient(PointOf(lParam));
             if (!m_pEventClick) return false;
-            NativeWindow::ReleaseCapture();
+            m_pWindow->ReleaseCapture();
             CControlUI* click = m_pEventClick;
             m_bMouseCapture = false;
             m_pEventClick = nullptr;
@@ -300,7 +301,7 @@ void CWindowManagerUI::OnButtonPress(uint32_t msg, WPARAM wParam, POINT pt) {
 void CWindowManagerUI::OnButtonUp(WPARAM wParam, POINT pt) {
     m_ptLastMousePos = pt;
     if (!m_pEventClick) return;
-    NativeWindow::ReleaseCapture();
+    m_pWindow->ReleaseCapture();
     CControlUI* click = m_pEventClick;
     TControlEvent event =
         StampedEvent(CTLEVENT_BUTTONUP, click, pt, static_cast<uint16_t>(wParam), wParam, MakeLParam(pt.x, pt.y));
@@ -310,7 +311,7 @@ void CWindowManagerUI::OnButtonUp(WPARAM wParam, POINT pt) {
 }
 
 void CWindowManagerUI::HideShownTooltip() {
-    if (m_bTooltipShown && s_tooltip) s_tooltip->HideTooltip();
+    if (m_bTooltipShown && m_context && m_context->tooltip) m_context->tooltip->HideTooltip();
     m_bTooltipShown = false;
 }
 
@@ -321,10 +322,10 @@ void CWindowManagerUI::OnMouseHover(POINT pt) {
     if (m_pEventHover) SendEvent(m_pEventHover, CTLEVENT_MOUSEHOVER);
     if (control == m_pTipSilenced) return;
     const CUiString tip = control->GetToolTip();
-    if (tip.IsEmpty() || !s_tooltip) return;
+    if (tip.IsEmpty() || !m_context || !m_context->tooltip) return;
     RECT rc = control->GetPos();
     ClientToScreenRect(rc);
-    s_tooltip->ShowTooltip(m_pWindow, tip, rc);
+    m_context->tooltip->ShowTooltip(m_pWindow, tip, rc);
     m_bTooltipShown = true;
 }
 

@@ -7,9 +7,7 @@
 
 namespace UiLib {
 
-platform::WindowSystem* CWindowManagerUI::s_windowSystem = nullptr;
 CUiPtrArray CWindowManagerUI::s_managers;
-ITooltipPresenter* CWindowManagerUI::s_tooltip = nullptr;
 
 struct CWindowManagerUI::StyleSet {
     CUiString name;
@@ -60,20 +58,7 @@ CControlUI* FindFromTab(CControlUI* control, void* data) {
 
 // ---- Process-wide ------------------------------------------------------------
 
-void CWindowManagerUI::SetInstance(platform::WindowSystem* ws) { s_windowSystem = ws; }
-
-platform::WindowSystem* CWindowManagerUI::GetInstance() {
-    return s_windowSystem ? s_windowSystem : platform::WindowSystem::Current();
-}
-
-int CWindowManagerUI::MessageLoop() {
-    platform::WindowSystem* ws = GetInstance();
-    return ws ? ws->Loop().Run() : 0;
-}
-
 int CWindowManagerUI::GetManagerCount() { return s_managers.GetSize(); }
-
-void CWindowManagerUI::SetTooltipPresenter(ITooltipPresenter* presenter) { s_tooltip = presenter; }
 
 // ---- Life cycle ----------------------------------------------------------------
 
@@ -96,9 +81,16 @@ CWindowManagerUI::~CWindowManagerUI() {
     if (index >= 0) s_managers.Remove(index);
 }
 
-void CWindowManagerUI::Init(platform::NativeWindow* window) {
+void CWindowManagerUI::Init(platform::NativeWindow* window, CUiContext* context) {
     m_pWindow = window;
+    m_context = context;
+    if (context) SetSkinSource(&context->skin);
     if (s_managers.Find(this) < 0) s_managers.Add(this);
+}
+
+void CWindowManagerUI::SetSkinSource(CSkinSource* source) {
+    m_skin = source;
+    m_images.SetSource(source);
 }
 
 bool CWindowManagerUI::AttachRoot(CControlUI* root) {

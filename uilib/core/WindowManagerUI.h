@@ -18,6 +18,7 @@
 
 #include "platform/Messages.h"
 #include "platform/WindowSystem.h"
+#include "uilib/core/UiContext.h"
 #include "uilib/core/ControlEvent.h"
 #include "uilib/core/MessageFilterUI.h"
 #include "uilib/core/NotifyUI.h"
@@ -47,17 +48,6 @@ struct TControlTimer {
     bool bKilled = false;
 };
 
-// Shows the tooltip of the control under a resting mouse; the program
-// installs one (the framework itself draws no tooltip window).
-class ITooltipPresenter {
-public:
-    virtual void ShowTooltip(platform::NativeWindow* owner, const CUiString& text, const RECT& rcControl) = 0;
-    virtual void HideTooltip() = 0;
-
-protected:
-    ~ITooltipPresenter() = default;
-};
-
 class CWindowManagerUI : public IRenderManager {
 public:
     // Native ids: the control timers cycle below kMaxControlTimerId; the
@@ -72,19 +62,20 @@ public:
     CWindowManagerUI& operator=(const CWindowManagerUI&) = delete;
 
     // --- Process-wide ---
-    // The window system windows are created on (the module instance).
-    static void SetInstance(platform::WindowSystem* ws);
-    static platform::WindowSystem* GetInstance();
-    // Runs the UI thread's loop until it is told to quit.
-    static int MessageLoop();
     // Offers a queued message (input, timer) to the managers of its window
     // before the window procedure; true when it was consumed.
     static bool TranslateMessage(platform::NativeWindow* target, uint32_t msg, WPARAM wParam, LPARAM lParam);
     static int GetManagerCount();
-    static void SetTooltipPresenter(ITooltipPresenter* presenter);
 
     // --- Set-up and tree ---
-    void Init(platform::NativeWindow* window);
+    // The manager of `window`, with the services of the window's context.
+    void Init(platform::NativeWindow* window, CUiContext* context);
+    // Null before Init.
+    CUiContext* GetContext() const { return m_context; }
+    // Where skin files and images come from: the context's, or one set for a
+    // manager without a window; null when neither (then nothing loads).
+    CSkinSource* GetSkinSource() const { return m_skin; }
+    void SetSkinSource(CSkinSource* source);
     bool AttachRoot(CControlUI* root);
     CControlUI* GetRoot() const { return m_pRoot; }
     platform::NativeWindow* GetPaintWindow() const { return m_pWindow; }
@@ -250,11 +241,11 @@ private:
     bool BelongsHere(const CControlUI* control) const;
     void ClientToScreenRect(RECT& rc) const;
 
-    static platform::WindowSystem* s_windowSystem;
     static CUiPtrArray s_managers;
-    static ITooltipPresenter* s_tooltip;
 
     platform::NativeWindow* m_pWindow = nullptr;
+    CUiContext* m_context = nullptr;
+    CSkinSource* m_skin = nullptr;
     int m_nAlpha = 255;
     RECT m_rcLastInvalidate;
     bool m_bFullRepaint = false;

@@ -65,15 +65,16 @@ bool CWindowWnd::RegisterDerivedClass() {
     return RegisterWindowClass();
 }
 
-HWND CWindowWnd::Create(HWND parent, const char16_t* name, const WindowStyle& style, int x, int y, int cx, int cy) {
+HWND CWindowWnd::Create(CUiContext& context, HWND parent, const char16_t* name, const WindowStyle& style, int x, int y,
+                        int cx, int cy) {
     const bool registered = GetBaseClassName() ? RegisterDerivedClass() : RegisterWindowClass();
     if (!registered) return nullptr;
-    WindowSystem* ws = CWindowManagerUI::GetInstance();
-    if (!ws || !ws->Ok()) return nullptr;
+    if (!context.windows.Ok()) return nullptr;
     if (m_window && m_window->IsWindow()) return nullptr;
     WindowStyle s = style;
     if (GetClassStyle() & CS_DBLCLKS) s.doubleClicks = true;
-    m_window = std::make_unique<NativeWindow>(*ws, m_proc.get());
+    m_context = &context;
+    m_window = context.windows.NewWindow(m_proc.get());
     m_owner = parent;
     m_bAlive = true;
     const std::string title = CUiString(name ? name : u"").ToUtf8();
@@ -84,8 +85,8 @@ HWND CWindowWnd::Create(HWND parent, const char16_t* name, const WindowStyle& st
     return GetHWND();
 }
 
-HWND CWindowWnd::Create(HWND parent, const char16_t* name, const WindowStyle& style, const RECT& rc) {
-    return Create(parent, name, style, rc.left, rc.top, rc.Width(), rc.Height());
+HWND CWindowWnd::Create(CUiContext& context, HWND parent, const char16_t* name, const WindowStyle& style, const RECT& rc) {
+    return Create(context, parent, name, style, rc.left, rc.top, rc.Width(), rc.Height());
 }
 
 LRESULT CWindowWnd::WindowProc(uint32_t msg, WPARAM wParam, LPARAM lParam) {
@@ -128,9 +129,8 @@ POINT CWindowWnd::CenteredOrigin(const RECT& window, const RECT& center, const R
 
 void CWindowWnd::CenterWindow() {
     HWND w = GetHWND();
-    WindowSystem* ws = CWindowManagerUI::GetInstance();
-    if (!w || !ws) return;
-    const RECT work = ws->WorkArea();
+    if (!w || !m_context) return;
+    const RECT work = m_context->windows.WorkArea();
     const RECT center = m_owner && m_owner->IsWindow() ? m_owner->GetWindowRect() : work;
     const POINT p = CenteredOrigin(w->GetWindowRect(), center, work);
     w->SetWindowPos(HWND_TOP, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -7,6 +7,7 @@
 
 #include "platform/Messages.h"
 #include "platform/NativeWindow.h"
+#include "uilib/core/UiContext.h"
 #include "uilib/base/UiString.h"
 #include "uilib/base/UiTypes.h"
 
@@ -37,8 +38,16 @@ public:
     static bool IsClassRegistered(const char16_t* name);
 
     // Null when the class cannot be registered or the window not created.
-    HWND Create(HWND parent, const char16_t* name, const platform::WindowStyle& style, int x, int y, int cx, int cy);
-    HWND Create(HWND parent, const char16_t* name, const platform::WindowStyle& style, const RECT& rc);
+    // The window is made on the context's window system and keeps using the
+    // context's services, which must outlive it.
+    HWND Create(CUiContext& context, HWND parent, const char16_t* name, const platform::WindowStyle& style, int x,
+                int y, int cx, int cy);
+    HWND Create(CUiContext& context, HWND parent, const char16_t* name, const platform::WindowStyle& style,
+                const RECT& rc);
+    // The context of the last Create; null before.
+    CUiContext* GetContext() const { return m_context; }
+    // The context's window system; null before Create.
+    platform::WindowSystem* GetWindowSystem() const { return m_context ? &m_context->windows : nullptr; }
     void Unsubclass();
     void ShowWindow(bool show = true, bool takeFocus = true);
     void Close(int result = platform::IDOK);
@@ -67,6 +76,7 @@ private:
 
     std::unique_ptr<platform::NativeWindow> m_window;
     std::unique_ptr<Proc> m_proc;
+    CUiContext* m_context = nullptr;
     HWND m_owner = nullptr;
     bool m_bSubclassed = false;
     bool m_bAlive = false;

@@ -135,7 +135,8 @@ CControlUI* CDialogBuilder::Create(const char16_t* xml, IDialogBuilderCallback* 
                                    CControlUI* parent) {
     m_resourceType.Empty();
     if (!xml) return nullptr;
-    const bool loaded = xml[0] == u'<' ? m_xml.Load(xml) : m_xml.LoadFromFile(xml);
+    CSkinSource* source = manager ? manager->GetSkinSource() : nullptr;
+    const bool loaded = xml[0] == u'<' ? m_xml.Load(xml) : source && m_xml.LoadFromFile(*source, xml);
     if (!loaded) return nullptr;
     return Create(callback, manager, parent);
 }
@@ -143,7 +144,8 @@ CControlUI* CDialogBuilder::Create(const char16_t* xml, IDialogBuilderCallback* 
 CControlUI* CDialogBuilder::Create(int id, const char16_t* type, IDialogBuilderCallback* callback,
                                    CWindowManagerUI* manager, CControlUI* parent) {
     std::vector<unsigned char> bytes;
-    if (!type || !CSkinSource::Instance().ReadResourceBytes(type, id, bytes)) return nullptr;
+    CSkinSource* source = manager ? manager->GetSkinSource() : nullptr;
+    if (!type || !source || !source->ReadResourceBytes(type, id, bytes)) return nullptr;
     if (!m_xml.LoadFromBytes(bytes.data(), bytes.size())) return nullptr;
     m_resourceType = type;
     return Create(callback, manager, parent);
@@ -213,7 +215,7 @@ void CDialogBuilder::RegisterStyles(CMarkupNode& node, CWindowManagerUI* manager
     const char16_t* file = node.GetAttributeValue(u"stylefile");
     if (*file) {
         CMarkupDocument styles;
-        if (styles.LoadFromFile(file)) {
+        if (CSkinSource* source = manager->GetSkinSource(); source && styles.LoadFromFile(*source, file)) {
             CMarkupNode root = styles.GetRoot();
             readStyles(root);
         }

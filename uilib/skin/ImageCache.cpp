@@ -18,13 +18,13 @@ const TImageInfo* CImageCache::GetImage(const char16_t* name)
 
 const TImageInfo* CImageCache::AddImage(const char16_t* name, const char16_t* resourceType, uint32_t maskColor)
 {
-    if (!name)
+    if (!name || !m_source)
         return nullptr;
     const bool typed = resourceType && *resourceType;
     if (typed && !(*name >= u'0' && *name <= u'9'))
         return nullptr;
-    std::unique_ptr<TImageInfo> image = typed ? LoadImageResource(ParseResourceId(name), resourceType, maskColor)
-                                              : LoadImageFile(name, nullptr, maskColor);
+    std::unique_ptr<TImageInfo> image = typed ? LoadImageResource(*m_source, ParseResourceId(name), resourceType, maskColor)
+                                              : LoadImageFile(*m_source, name, nullptr, maskColor);
     if (!image)
         return nullptr;
     image->resourceType = resourceType;

@@ -2,6 +2,7 @@
 // CImageCache: the decoded images of one window manager, keyed by the name
 // exactly as the skin or the program wrote it. The first load of a name fixes
 // its resource type and mask colour; later requests get that same record.
+// Images load from the manager's skin source; without one nothing loads.
 #include <cstdint>
 
 #include "uilib/base/UiStringPtrMap.h"
@@ -9,12 +10,16 @@
 
 namespace UiLib {
 
+class CSkinSource;
+
 class CImageCache {
 public:
     CImageCache() = default;
     ~CImageCache();
     CImageCache(const CImageCache&) = delete;
     CImageCache& operator=(const CImageCache&) = delete;
+
+    void SetSource(CSkinSource* source) { m_source = source; }
 
     // Lookup only.
     const TImageInfo* GetImage(const char16_t* name);
@@ -29,6 +34,7 @@ public:
 
 private:
     CUiStringPtrMap m_images;  // name -> TImageInfo*, owned
+    CSkinSource* m_source = nullptr;
 };
 
 }  // namespace UiLib

@@ -96,20 +96,22 @@ std::unique_ptr<TImageInfo> ImageFromRgba(const unsigned char* rgba, int width, 
     return info;
 }
 
-std::unique_ptr<TImageInfo> LoadImageResource(int id, const char16_t* resourceType, uint32_t maskColor)
+std::unique_ptr<TImageInfo> LoadImageResource(CSkinSource& source, int id, const char16_t* resourceType,
+                                              uint32_t maskColor)
 {
     std::vector<unsigned char> bytes;
-    if (!CSkinSource::Instance().ReadResourceBytes(resourceType, id, bytes))
+    if (!source.ReadResourceBytes(resourceType, id, bytes))
         return nullptr;
     return DecodeImage(bytes.data(), bytes.size(), maskColor);
 }
 
-std::unique_ptr<TImageInfo> LoadImageFile(const char16_t* name, const char16_t* resourceType, uint32_t maskColor)
+std::unique_ptr<TImageInfo> LoadImageFile(CSkinSource& source, const char16_t* name, const char16_t* resourceType,
+                                          uint32_t maskColor)
 {
     if (resourceType && *resourceType)
-        return LoadImageResource(ParseResourceId(name), resourceType, maskColor);
+        return LoadImageResource(source, ParseResourceId(name), resourceType, maskColor);
     std::vector<unsigned char> bytes;
-    if (!CSkinSource::Instance().ReadImageBytes(name, bytes))
+    if (!source.ReadImageBytes(name, bytes))
         return nullptr;
     return DecodeImage(bytes.data(), bytes.size(), maskColor);
 }

@@ -9,12 +9,16 @@
 
 namespace UiLib {
 
+class CSkinSource;
+
 // Loads `name` from the skin source (archive entry, or file under the skin
 // root). With a non-empty `resourceType`, `name` is
 // the decimal id of a resource of that type. Null when nothing decodes. The
 // caller records resourceType and maskColor.
-std::unique_ptr<TImageInfo> LoadImageFile(const char16_t* name, const char16_t* resourceType, uint32_t maskColor);
-std::unique_ptr<TImageInfo> LoadImageResource(int id, const char16_t* resourceType, uint32_t maskColor);
+std::unique_ptr<TImageInfo> LoadImageFile(CSkinSource& source, const char16_t* name, const char16_t* resourceType,
+                                          uint32_t maskColor);
+std::unique_ptr<TImageInfo> LoadImageResource(CSkinSource& source, int id, const char16_t* resourceType,
+                                              uint32_t maskColor);
 // Decodes PNG or GIF (first frame) bytes within the bounds of ImageHeader.h.
 std::unique_ptr<TImageInfo> DecodeImage(const unsigned char* bytes, size_t size, uint32_t maskColor);
 

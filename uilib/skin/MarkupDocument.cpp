@@ -145,12 +145,12 @@ bool CMarkupDocument::LoadFromBytes(const void* bytes, size_t size)
     return true;
 }
 
-bool CMarkupDocument::LoadFromFile(const char16_t* name)
+bool CMarkupDocument::LoadFromFile(CSkinSource& source, const char16_t* name)
 {
     Release();
     std::vector<unsigned char> bytes;
     const char16_t* error = nullptr;
-    if (!CSkinSource::Instance().ReadSkinFile(name, bytes, &error)) {
+    if (!source.ReadSkinFile(name, bytes, &error)) {
         SetError(error);
         return false;
     }

@@ -9,6 +9,8 @@
 
 namespace UiLib {
 
+class CSkinSource;
+
 class CMarkupDocument {
 public:
     CMarkupDocument();
@@ -19,8 +21,8 @@ public:
     bool Load(const char16_t* text);
     // UTF-8, with or without a byte-order mark.
     bool LoadFromBytes(const void* bytes, size_t size);
-    // Reads the skin file through the process's skin source.
-    bool LoadFromFile(const char16_t* name);
+    // Reads the skin file through `source`.
+    bool LoadFromFile(CSkinSource& source, const char16_t* name);
     void Release();
     // True when the document holds a root element.
     bool IsValid() const;

@@ -59,12 +59,6 @@ bool StaysInsideFolder(const std::string& path)
 CSkinSource::CSkinSource() = default;
 CSkinSource::~CSkinSource() = default;
 
-CSkinSource& CSkinSource::Instance()
-{
-    static CSkinSource instance;
-    return instance;
-}
-
 void CSkinSource::SetSkinRoot(const char16_t* path)
 {
     if (!path) {

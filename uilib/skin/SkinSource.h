@@ -1,5 +1,6 @@
 #pragma once
-// CSkinSource: where skin files and images come from, for the whole process.
+// CSkinSource: where skin files and images come from. The program makes one
+// and hands it to its windows through their context.
 // A skin root folder, a ZIP file under it, or a ZIP archive linked into the
 // program (found through a resource finder that the program installs, since
 // the framework knows nothing of how the program stores its resources).
@@ -42,9 +43,6 @@ public:
     ~CSkinSource();
     CSkinSource(const CSkinSource&) = delete;
     CSkinSource& operator=(const CSkinSource&) = delete;
-
-    // The one instance of the process.
-    static CSkinSource& Instance();
 
     // Appends '/' unless the path ends with '/' or '\'; null clears the root.
     void SetSkinRoot(const char16_t* path);

@@ -14,16 +14,9 @@ using namespace platform;
 
 namespace {
 
-WindowImplBase::FatalMessageHandler& FatalHandler() {
-    static WindowImplBase::FatalMessageHandler handler;
-    return handler;
-}
-
 using Handler = LRESULT (WindowImplBase::*)(uint32_t, WPARAM, LPARAM, bool&);
 
 }  // namespace
-
-void WindowImplBase::SetFatalMessageHandler(FatalMessageHandler handler) { FatalHandler() = std::move(handler); }
 
 WindowImplBase::WindowImplBase() = default;
 
@@ -235,10 +228,11 @@ LRESULT WindowImplBase::OnCreate(uint32_t, WPARAM, LPARAM, bool&) {
     const RECT client = w->GetClientRect();
     w->SetWindowPos(HWND_TOP, client.left, client.top, client.Width(), client.Height(), SWP_FRAMECHANGED);
 
-    m_pm.Init(w);
+    CUiContext* context = GetContext();
+    m_pm.Init(w, context);
     m_pm.AddPreMessageFilter(this);
 
-    CSkinSource& source = CSkinSource::Instance();
+    CSkinSource& source = context->skin;
     if (source.GetSkinRoot().IsEmpty())
         source.SetSkinRoot((CSkinSource::GetModuleDirectory() + GetSkinFolder()).GetData());
     switch (GetResourceType()) {
@@ -256,8 +250,8 @@ LRESULT WindowImplBase::OnCreate(uint32_t, WPARAM, LPARAM, bool&) {
                            : builder.Create(skin.GetData(), this, &m_pm);
     if (!root) {
         const CUiString message = TranslateText(kSkinLoadFailed);
-        if (FatalHandler())
-            FatalHandler()(message.GetData(), u"UiLib");
+        if (context->fatal)
+            context->fatal(message.GetData(), u"UiLib");
         else
             std::fprintf(stderr, "UiLib: %s\n", message.ToUtf8().c_str());
         // Ends here, mid-creation: no destructor may run against the

@@ -24,12 +24,9 @@ class WindowImplBase : public CWindowWnd,
                        public IDialogBuilderCallback {
 public:
     // The message a window shows (in the interface language) when its skin
-    // does not build, before the process ends with code 1.
+    // does not build, before the process ends with code 1; the context's
+    // fatal handler shows it.
     static constexpr const char* kSkinLoadFailed = N_("加载资源文件失败");
-    using FatalMessageHandler = std::function<void(const char16_t* text, const char16_t* caption)>;
-    // How that message is shown (a dialog of the program's); by default it
-    // goes to standard error.
-    static void SetFatalMessageHandler(FatalMessageHandler handler);
 
     WindowImplBase();
     ~WindowImplBase() override;

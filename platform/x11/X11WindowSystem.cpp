@@ -1,4 +1,4 @@
-#include "platform/WindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 
 #include <X11/Xatom.h>
 #include <X11/XKBlib.h>
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/x11/ClientMessage.h"
-#include "platform/KeyMap.h"
-#include "platform/NativeWindow.h"
+#include "platform/x11/KeyMap.h"
 #include "platform/x11/PressWatch.h"
+#include "platform/x11/X11Window.h"
 #include "platform/x11/XConnection.h"
 #include "platform/x11/XErrors.h"
 #include "platform/x11/XProperty.h"
@@ -26,8 +26,6 @@
 namespace platform {
 
 namespace {
-
-WindowSystem* g_current = nullptr;
 
 // Windows reports a double click for a second press within this time and
 // this distance (SM_CXDOUBLECLK / 2) of the first.
@@ -108,9 +106,7 @@ void InternAtoms(Display* dpy, XAtoms& a) {
     for (int i = 0; i < n; ++i) *names[i].atom = atoms[i];
 }
 
-WindowSystem* WindowSystem::Current() { return g_current; }
-
-WindowSystem::WindowSystem(EventLoop& loop) : loop_(loop) {
+X11WindowSystem::X11WindowSystem(EventLoop& loop) : loop_(loop) {
     InstallXErrorHandlers();
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) return;
@@ -134,12 +130,11 @@ WindowSystem::WindowSystem(EventLoop& loop) : loop_(loop) {
     // Held keys repeat as presses only, the way WM_KEYDOWN repeats.
     XkbSetDetectableAutoRepeat(dpy, True, nullptr);
     pressWatch_ = std::make_unique<PressWatch>(dpy, c.root);
-    g_current = this;
     loop_.WatchFd(ConnectionNumber(dpy), [this] { ReadEvents(); });
     loop_.SetBeforeWait([this] { BeforeWait(); });
 }
 
-WindowSystem::~WindowSystem() {
+X11WindowSystem::~X11WindowSystem() {
     if (!conn_) return;
     loop_.UnwatchFd(ConnectionNumber(conn_->dpy));
     loop_.SetBeforeWait(nullptr);
@@ -147,50 +142,65 @@ WindowSystem::~WindowSystem() {
     for (auto& [kind, cursor] : cursors_) XFreeCursor(conn_->dpy, cursor);
     if (conn_->argbColormap) XFreeColormap(conn_->dpy, conn_->argbColormap);
     XCloseDisplay(conn_->dpy);
-    if (g_current == this) g_current = nullptr;
 }
 
-void WindowSystem::Register(NativeWindow* w) { windows_[w->Id()] = w; }
+void X11WindowSystem::Register(X11Window* w) { windows_[w->Id()] = w; }
 
-void WindowSystem::Unregister(NativeWindow* w) {
+void X11WindowSystem::Unregister(X11Window* w) {
     windows_.erase(w->Id());
     if (capture_ == w->Id()) SetCaptureWindow(0);
     if (drag_.window == w->Id()) drag_ = {};
     if (lastClick_.window == w->Id()) lastClick_ = {};
 }
 
-NativeWindow* WindowSystem::FindWindow(WindowId w) const {
+X11Window* X11WindowSystem::Find(WindowId w) const {
     auto it = windows_.find(w);
     return it == windows_.end() ? nullptr : it->second;
 }
 
-LRESULT WindowSystem::SendMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) {
-    NativeWindow* win = FindWindow(w);
+NativeWindow* X11WindowSystem::FindWindow(WindowId w) const { return Find(w); }
+
+std::unique_ptr<NativeWindow> X11WindowSystem::NewWindow(IMessageHandler* handler) {
+    return std::make_unique<X11Window>(*this, handler);
+}
+
+bool X11WindowSystem::Has(Capability c) const {
+    switch (c) {
+        case Capability::AbsolutePositions:
+        case Capability::GlobalPointer: return conn_ != nullptr;
+        case Capability::OutsidePresses: return pressWatch_ != nullptr;
+        case Capability::Compositor: return HasCompositor();
+    }
+    return false;
+}
+
+LRESULT X11WindowSystem::SendMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) {
+    X11Window* win = Find(w);
     return win ? win->SendMessage(msg, wParam, lParam) : 0;
 }
 
-void WindowSystem::PostMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) {
+void X11WindowSystem::PostMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) {
     loop_.Post([this, w, msg, wParam, lParam] {
-        if (NativeWindow* win = FindWindow(w)) win->SendMessage(msg, wParam, lParam);
+        if (X11Window* win = Find(w)) win->SendMessage(msg, wParam, lParam);
     });
 }
 
-void WindowSystem::Sync() {
+void X11WindowSystem::Sync() {
     if (conn_) XSync(conn_->dpy, False);
 }
 
-void WindowSystem::WakeUiThread() {
+void X11WindowSystem::WakeUiThread() {
     if (!loop_.IsLoopThread()) loop_.Post({});
 }
 
 // ---- Screen questions -------------------------------------------------
 
-Size WindowSystem::ScreenSize() const {
+Size X11WindowSystem::ScreenSize() const {
     if (!conn_) return {};
     return {DisplayWidth(conn_->dpy, conn_->screen), DisplayHeight(conn_->dpy, conn_->screen)};
 }
 
-Rect WindowSystem::PrimaryMonitor() const {
+Rect X11WindowSystem::PrimaryMonitor() const {
     Size s = ScreenSize();
     Rect whole{0, 0, s.cx, s.cy};
     if (!conn_ || !conn_->hasRandr) return whole;
@@ -217,7 +227,7 @@ Rect WindowSystem::PrimaryMonitor() const {
     return out;
 }
 
-Rect WindowSystem::WorkArea() const {
+Rect X11WindowSystem::WorkArea() const {
     Rect monitor = PrimaryMonitor();
     if (!conn_) return monitor;
     std::vector<long> v;
@@ -228,17 +238,17 @@ Rect WindowSystem::WorkArea() const {
     return r.IsEmpty() ? monitor : r;
 }
 
-Point WindowSystem::GetCursorPos() const {
+Point X11WindowSystem::GetCursorPos() const {
     if (!conn_) return {};
     Window rootRet = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;
     unsigned mask = 0;
     XQueryPointer(conn_->dpy, conn_->root, &rootRet, &child, &rx, &ry, &wx, &wy, &mask);
-    const_cast<WindowSystem*>(this)->WakeUiThread();
+    const_cast<X11WindowSystem*>(this)->WakeUiThread();
     return {rx, ry};
 }
 
-bool WindowSystem::HasWindowManager() const {
+bool X11WindowSystem::HasWindowManager() const {
     if (!conn_) return false;
     std::vector<long> v;
     if (!ReadCardinals(conn_->dpy, conn_->root, conn_->atoms.netSupportingWmCheck, XA_WINDOW, v, 1)) return false;
@@ -246,7 +256,7 @@ bool WindowSystem::HasWindowManager() const {
     return XGetWindowAttributes(conn_->dpy, static_cast<Window>(v[0]), &wa) != 0;
 }
 
-bool WindowSystem::HasCompositor() const {
+bool X11WindowSystem::HasCompositor() const {
     if (!conn_) return false;
     std::lock_guard<std::mutex> g(compositorLock_);
     // A compositor rarely comes or goes; ask the server at most once a second.
@@ -260,7 +270,7 @@ bool WindowSystem::HasCompositor() const {
     return compositor_;
 }
 
-WindowId WindowSystem::GetForegroundWindow() const {
+WindowId X11WindowSystem::GetForegroundWindow() const {
     if (!conn_) return 0;
     if (HasWindowManager()) {
         std::vector<long> v;
@@ -274,7 +284,7 @@ WindowId WindowSystem::GetForegroundWindow() const {
     return focus == None || focus == PointerRoot ? 0 : static_cast<WindowId>(focus);
 }
 
-bool WindowSystem::SetForegroundWindow(WindowId w) {
+bool X11WindowSystem::SetForegroundWindow(WindowId w) {
     if (!conn_ || !w) return false;
     Display* dpy = conn_->dpy;
     NativeWindow* own = FindWindow(w);
@@ -293,7 +303,7 @@ bool WindowSystem::SetForegroundWindow(WindowId w) {
     return true;
 }
 
-unsigned long WindowSystem::CursorFor(CursorKind kind) {
+unsigned long X11WindowSystem::CursorFor(CursorKind kind) {
     static constexpr unsigned kShapes[] = {XC_left_ptr, XC_hand2, XC_xterm, XC_watch, XC_sb_h_double_arrow,
                                            XC_sb_v_double_arrow, XC_bottom_right_corner, XC_bottom_left_corner,
                                            XC_fleur};
@@ -305,7 +315,7 @@ unsigned long WindowSystem::CursorFor(CursorKind kind) {
     return c;
 }
 
-void WindowSystem::SetCaptureWindow(WindowId w) {
+void X11WindowSystem::SetCaptureWindow(WindowId w) {
     if (!conn_ || w == capture_) return;
     WindowId old = capture_;
     capture_ = w;
@@ -318,7 +328,7 @@ void WindowSystem::SetCaptureWindow(WindowId w) {
     if (old) SendMessage(old, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(w));
 }
 
-void WindowSystem::BeginManualMove(NativeWindow* w, Point pointerScreen) {
+void X11WindowSystem::BeginManualMove(X11Window* w, Point pointerScreen) {
     Rect r = w->GetWindowRect();
     drag_ = {w->Id(), pointerScreen, {r.left, r.top}};
     XGrabPointer(conn_->dpy, w->Id(), False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
@@ -326,11 +336,11 @@ void WindowSystem::BeginManualMove(NativeWindow* w, Point pointerScreen) {
     XFlush(conn_->dpy);
 }
 
-void WindowSystem::ArmWindowManagerMove(NativeWindow* w, Point pressScreen, int direction) {
+void X11WindowSystem::ArmWindowManagerMove(X11Window* w, Point pressScreen, int direction) {
     pendingMove_ = {w->Id(), pressScreen, direction};
 }
 
-bool WindowSystem::FollowPendingMove(int rootX, int rootY, unsigned state) {
+bool X11WindowSystem::FollowPendingMove(int rootX, int rootY, unsigned state) {
     if (!pendingMove_.window) return false;
     const PendingMove move = pendingMove_;
     if (!(state & Button1Mask) || !FindWindow(move.window)) {
@@ -348,14 +358,14 @@ bool WindowSystem::FollowPendingMove(int rootX, int rootY, unsigned state) {
     return true;
 }
 
-void WindowSystem::WatchOutsidePresses(WindowId w) {
+void X11WindowSystem::WatchOutsidePresses(WindowId w) {
     if (!pressWatch_ || std::find(outsideWatchers_.begin(), outsideWatchers_.end(), w) != outsideWatchers_.end())
         return;
     outsideWatchers_.push_back(w);
     pressWatch_->Enable(true);
 }
 
-void WindowSystem::OnGenericEvent(void* ev) {
+void X11WindowSystem::OnGenericEvent(void* ev) {
     if (!pressWatch_ || !pressWatch_->IsButtonPress(static_cast<XEvent*>(ev))) return;
     Point at = GetCursorPos();
     std::vector<WindowId> watching;
@@ -371,7 +381,7 @@ void WindowSystem::OnGenericEvent(void* ev) {
 
 // ---- The loop ------------------------------------------------------------
 
-void WindowSystem::ReadEvents() {
+void X11WindowSystem::ReadEvents() {
     Display* dpy = conn_->dpy;
     while (XPending(dpy)) {
         XEvent ev;
@@ -385,7 +395,7 @@ void WindowSystem::ReadEvents() {
 // events are read here too, not only when poll() reports the socket: a round
 // trip made by a timer or a posted task can leave events in the connection's
 // own queue, where poll() would not see them.
-void WindowSystem::BeforeWait() {
+void X11WindowSystem::BeforeWait() {
     ReadEvents();
     PaintInvalidWindows();
     XFlush(conn_->dpy);
@@ -394,51 +404,42 @@ void WindowSystem::BeforeWait() {
     if (XEventsQueued(conn_->dpy, QueuedAlready) > 0) loop_.Post({});
 }
 
-void WindowSystem::PaintInvalidWindows() {
+void X11WindowSystem::PaintInvalidWindows() {
     std::vector<WindowId> ids;
     for (const auto& [id, w] : windows_) ids.push_back(id);
-    bool again = false;
-    for (WindowId id : ids) {
-        if (NativeWindow* w = FindWindow(id)) {
-            w->PaintIfInvalid();
-            Rect r;
-            // Invalidated again while painting: paint in the next pass.
-            if (FindWindow(id) && w->IsVisible() && w->GetUpdateRect(r)) again = true;
-        }
-    }
-    if (again) loop_.Post({});
+    if (WindowBase::PaintPass(*this, ids)) loop_.Post({});
 }
 
 // One handler per X event type, in the manner of dwm's handler[LASTEvent].
-void WindowSystem::Dispatch(void* xevent) {
+void X11WindowSystem::Dispatch(void* xevent) {
     auto* e = static_cast<XEvent*>(xevent);
-    using Handler = void (*)(WindowSystem&, void*);
+    using Handler = void (*)(X11WindowSystem&, void*);
     static const std::array<Handler, LASTEvent> kHandlers = [] {
         std::array<Handler, LASTEvent> t{};
-        t[ButtonPress] = [](WindowSystem& s, void* ev) { s.OnButton(ev, true); };
-        t[ButtonRelease] = [](WindowSystem& s, void* ev) { s.OnButton(ev, false); };
-        t[MotionNotify] = [](WindowSystem& s, void* ev) { s.OnMotion(ev); };
-        t[EnterNotify] = [](WindowSystem& s, void* ev) { s.OnCrossing(ev); };
-        t[LeaveNotify] = [](WindowSystem& s, void* ev) { s.OnCrossing(ev); };
-        t[KeyPress] = [](WindowSystem& s, void* ev) { s.OnKey(ev, true); };
-        t[KeyRelease] = [](WindowSystem& s, void* ev) { s.OnKey(ev, false); };
-        t[FocusIn] = [](WindowSystem& s, void* ev) { s.OnFocus(ev, true); };
-        t[FocusOut] = [](WindowSystem& s, void* ev) { s.OnFocus(ev, false); };
-        t[ConfigureNotify] = [](WindowSystem& s, void* ev) { s.OnConfigure(ev); };
-        t[MapNotify] = [](WindowSystem& s, void* ev) { s.OnMapChange(ev, true); };
-        t[UnmapNotify] = [](WindowSystem& s, void* ev) { s.OnMapChange(ev, false); };
-        t[Expose] = [](WindowSystem& s, void* ev) { s.OnExpose(ev); };
-        t[ClientMessage] = [](WindowSystem& s, void* ev) { s.OnClientMessage(ev); };
-        t[PropertyNotify] = [](WindowSystem& s, void* ev) { s.OnPropertyNotify(ev); };
-        t[GenericEvent] = [](WindowSystem& s, void* ev) { s.OnGenericEvent(ev); };
+        t[ButtonPress] = [](X11WindowSystem& s, void* ev) { s.OnButton(ev, true); };
+        t[ButtonRelease] = [](X11WindowSystem& s, void* ev) { s.OnButton(ev, false); };
+        t[MotionNotify] = [](X11WindowSystem& s, void* ev) { s.OnMotion(ev); };
+        t[EnterNotify] = [](X11WindowSystem& s, void* ev) { s.OnCrossing(ev); };
+        t[LeaveNotify] = [](X11WindowSystem& s, void* ev) { s.OnCrossing(ev); };
+        t[KeyPress] = [](X11WindowSystem& s, void* ev) { s.OnKey(ev, true); };
+        t[KeyRelease] = [](X11WindowSystem& s, void* ev) { s.OnKey(ev, false); };
+        t[FocusIn] = [](X11WindowSystem& s, void* ev) { s.OnFocus(ev, true); };
+        t[FocusOut] = [](X11WindowSystem& s, void* ev) { s.OnFocus(ev, false); };
+        t[ConfigureNotify] = [](X11WindowSystem& s, void* ev) { s.OnConfigure(ev); };
+        t[MapNotify] = [](X11WindowSystem& s, void* ev) { s.OnMapChange(ev, true); };
+        t[UnmapNotify] = [](X11WindowSystem& s, void* ev) { s.OnMapChange(ev, false); };
+        t[Expose] = [](X11WindowSystem& s, void* ev) { s.OnExpose(ev); };
+        t[ClientMessage] = [](X11WindowSystem& s, void* ev) { s.OnClientMessage(ev); };
+        t[PropertyNotify] = [](X11WindowSystem& s, void* ev) { s.OnPropertyNotify(ev); };
+        t[GenericEvent] = [](X11WindowSystem& s, void* ev) { s.OnGenericEvent(ev); };
         return t;
     }();
     if (e->type >= 0 && e->type < LASTEvent && kHandlers[e->type]) kHandlers[e->type](*this, e);
 }
 
-NativeWindow* WindowSystem::PointerTarget(unsigned long eventWindow, int& x, int& y, int rootX, int rootY) {
+X11Window* X11WindowSystem::PointerTarget(unsigned long eventWindow, int& x, int& y, int rootX, int rootY) {
     if (capture_) {
-        NativeWindow* c = FindWindow(capture_);
+        X11Window* c = Find(capture_);
         if (c) {
             Point p = c->ScreenToClient({rootX, rootY});
             x = p.x;
@@ -446,10 +447,10 @@ NativeWindow* WindowSystem::PointerTarget(unsigned long eventWindow, int& x, int
             return c;
         }
     }
-    return FindWindow(eventWindow);
+    return Find(eventWindow);
 }
 
-void WindowSystem::OnButton(void* ev, bool press) {
+void X11WindowSystem::OnButton(void* ev, bool press) {
     XButtonEvent& b = static_cast<XEvent*>(ev)->xbutton;
     if (!press && b.button == Button1) pendingMove_ = {};
     if (drag_.window) {
@@ -460,7 +461,7 @@ void WindowSystem::OnButton(void* ev, bool press) {
         return;
     }
     int x = b.x, y = b.y;
-    NativeWindow* w = PointerTarget(b.window, x, y, b.x_root, b.y_root);
+    X11Window* w = PointerTarget(b.window, x, y, b.x_root, b.y_root);
     if (!w) return;
     WindowId id = w->Id();
     WPARAM keys = KeyStateFromX(b.state);
@@ -497,7 +498,7 @@ void WindowSystem::OnButton(void* ev, bool press) {
     w->SendMessage(msg, keys, MakeLParam(x, y));
 }
 
-void WindowSystem::OnMotion(void* ev) {
+void X11WindowSystem::OnMotion(void* ev) {
     Display* dpy = conn_->dpy;
     XEvent* e = static_cast<XEvent*>(ev);
     // Only the newest of a run of motions matters; the run ends at any other
@@ -511,14 +512,14 @@ void WindowSystem::OnMotion(void* ev) {
     XMotionEvent& m = e->xmotion;
     if (FollowPendingMove(m.x_root, m.y_root, m.state)) return;
     if (drag_.window) {
-        if (NativeWindow* w = FindWindow(drag_.window))
+        if (X11Window* w = Find(drag_.window))
             w->SetWindowPos(HWND_TOP, drag_.windowStart.x + m.x_root - drag_.grabScreen.x,
                             drag_.windowStart.y + m.y_root - drag_.grabScreen.y, 0, 0,
                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
     int x = m.x, y = m.y;
-    NativeWindow* w = PointerTarget(m.window, x, y, m.x_root, m.y_root);
+    X11Window* w = PointerTarget(m.window, x, y, m.x_root, m.y_root);
     if (!w) return;
     WindowId id = w->Id();
     WPARAM keys = KeyStateFromX(m.state);
@@ -539,10 +540,10 @@ void WindowSystem::OnMotion(void* ev) {
     if (FindWindow(id)) w->SendMessage(WM_MOUSEMOVE, keys, MakeLParam(x, y));
 }
 
-void WindowSystem::OnCrossing(void* ev) {
+void X11WindowSystem::OnCrossing(void* ev) {
     XCrossingEvent& c = static_cast<XEvent*>(ev)->xcrossing;
     if (c.mode != NotifyNormal || c.detail == NotifyInferior) return;
-    NativeWindow* w = FindWindow(c.window);
+    X11Window* w = Find(c.window);
     if (!w || drag_.window) return;
     if (c.type == LeaveNotify) {
         if (capture_ != w->Id()) w->OnPointerLeft();
@@ -560,9 +561,9 @@ void WindowSystem::OnCrossing(void* ev) {
     OnMotion(&motion);
 }
 
-void WindowSystem::OnKey(void* ev, bool press) {
+void X11WindowSystem::OnKey(void* ev, bool press) {
     XKeyEvent& k = static_cast<XEvent*>(ev)->xkey;
-    NativeWindow* w = FindWindow(k.window);
+    X11Window* w = Find(k.window);
     if (!w) return;
     WindowId id = w->Id();
     char buf[32];
@@ -592,16 +593,16 @@ void WindowSystem::OnKey(void* ev, bool press) {
     }
 }
 
-void WindowSystem::OnFocus(void* ev, bool in) {
+void X11WindowSystem::OnFocus(void* ev, bool in) {
     XFocusChangeEvent& f = static_cast<XEvent*>(ev)->xfocus;
     if (f.mode == NotifyGrab || f.mode == NotifyUngrab) return;
     if (f.detail == NotifyPointer || f.detail == NotifyInferior) return;
-    if (NativeWindow* w = FindWindow(f.window)) w->OnFocusChanged(in);
+    if (X11Window* w = Find(f.window)) w->OnFocusChanged(in);
 }
 
-void WindowSystem::OnConfigure(void* ev) {
+void X11WindowSystem::OnConfigure(void* ev) {
     XConfigureEvent& c = static_cast<XEvent*>(ev)->xconfigure;
-    NativeWindow* w = FindWindow(c.window);
+    X11Window* w = Find(c.window);
     if (!w) return;
     int x = c.x, y = c.y;
     if (!c.send_event) {
@@ -613,20 +614,20 @@ void WindowSystem::OnConfigure(void* ev) {
     w->OnConfigured({x, y, x + c.width, y + c.height}, c.serial);
 }
 
-void WindowSystem::OnMapChange(void* ev, bool mapped) {
+void X11WindowSystem::OnMapChange(void* ev, bool mapped) {
     XEvent* e = static_cast<XEvent*>(ev);
     Window win = mapped ? e->xmap.window : e->xunmap.window;
-    if (NativeWindow* w = FindWindow(win)) w->OnMapped(mapped);
+    if (X11Window* w = Find(win)) w->OnMapped(mapped);
 }
 
-void WindowSystem::OnExpose(void* ev) {
+void X11WindowSystem::OnExpose(void* ev) {
     XExposeEvent& x = static_cast<XEvent*>(ev)->xexpose;
-    if (NativeWindow* w = FindWindow(x.window)) w->OnExposed({x.x, x.y, x.x + x.width, x.y + x.height});
+    if (X11Window* w = Find(x.window)) w->OnExposed({x.x, x.y, x.x + x.width, x.y + x.height});
 }
 
-void WindowSystem::OnClientMessage(void* ev) {
+void X11WindowSystem::OnClientMessage(void* ev) {
     XClientMessageEvent& c = static_cast<XEvent*>(ev)->xclient;
-    NativeWindow* w = FindWindow(c.window);
+    X11Window* w = Find(c.window);
     if (!w || c.format != 32) return;
     const XAtoms& a = conn_->atoms;
     if (c.message_type == a.wmProtocols && static_cast<Atom>(c.data.l[0]) == a.wmDeleteWindow) {
@@ -638,9 +639,9 @@ void WindowSystem::OnClientMessage(void* ev) {
     }
 }
 
-void WindowSystem::OnPropertyNotify(void* ev) {
+void X11WindowSystem::OnPropertyNotify(void* ev) {
     XPropertyEvent& p = static_cast<XEvent*>(ev)->xproperty;
-    NativeWindow* w = FindWindow(p.window);
+    X11Window* w = Find(p.window);
     if (!w || p.state != PropertyNewValue) return;
     const XAtoms& a = conn_->atoms;
     if (p.atom == a.wmState) {
