@@ -13,4 +13,8 @@ struct GammaRamp {
 // Entry i = i * 257 in every channel.
 const GammaRamp& IdentityRamp();
 
+// Resamples a 256-entry channel to `size` entries (linear interpolation), for
+// outputs whose ramps have another size.
+void ResampleChannel(const uint16_t in[256], uint16_t* out, int size);
+
 }  // namespace platform

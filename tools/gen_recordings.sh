@@ -37,7 +37,7 @@ zh_instructions=(
 zh_numbers=(一 二 三 四 五 六 七 八)
 
 # The English texts are the translations of the sections as the player
-# shows them (eyecare/ExercisePlayer.cpp), read from po/en.po.
+# shows them (app/ExercisePlayer.cpp), read from po/en.po.
 shown_titles=("第一节:按揉太阳穴" "第二节:按揉上眼眶" "第三节:按揉下眼眶" "第四节:按揉风池穴" "第五节:揉捏耳廓")
 shown_instructions=(
     "食指请按太阳穴，其余四指微握拳，力道适中揉一圈，醒脑醒眼好处多"

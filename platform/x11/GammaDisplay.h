@@ -50,7 +50,5 @@ private:
 // when the program's own connection is gone. False when nothing was reached.
 bool RestoreIdentityOn(const std::string& displayName);
 
-// Resamples a 256-entry channel to `size` entries (linear interpolation).
-void ResampleChannel(const uint16_t in[256], uint16_t* out, int size);
 
 }  // namespace platform

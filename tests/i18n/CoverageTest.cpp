@@ -165,7 +165,7 @@ protected:
     }
 
     void CollectSources() {
-        for (const char* area : {"app", "eyecare", "online", "platform", "uilib", "i18n"}) {
+        for (const char* area : {"app", "forms", "root", "online", "platform", "uilib", "i18n"}) {
             for (const auto& entry : fs::recursive_directory_iterator(kSource / area)) {
                 const std::string ext = entry.path().extension().string();
                 if (ext != ".cpp" && ext != ".h") continue;

@@ -16,8 +16,8 @@
 
 #include "app/ColourEngine.h"
 #include "app/ModeController.h"
-#include "eyecare/ExercisePlayer.h"
-#include "eyecare/HealthFormat.h"
+#include "app/ExercisePlayer.h"
+#include "app/HealthFormat.h"
 #include "i18n/MoCatalog.h"
 #include "i18n/Translate.h"
 #include "online/TipsFeed.h"

@@ -1,0 +1,31 @@
+#pragma once
+// The fatigue reminder: a small always-on-top popup in the lower right
+// corner that offers the eye-exercise routine after an hour of continuous use.
+#include "forms/OrvexForm.h"
+
+#include <functional>
+
+struct CoreContext;
+
+class PiLaoForm : public OrvexForm {
+public:
+
+    // `openExercise` shows the settings window on the exercise introduction;
+    // `ctx` outlives the window.
+    PiLaoForm(const CoreContext& ctx, std::function<void()> openExercise,
+              const char16_t* skinFile = u"pilaotixing.xml");
+
+    void InitWindow() override;
+    void Notify(UiLib::TNotifyMsg& msg) override;
+
+    // Moves the popup to (screen width − 250, screen height − 340), topmost, and shows it.
+    void ShowFatigueReminder();
+
+protected:
+    LRESULT OnNcHitTest(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+
+private:
+    const CoreContext& ctx_;
+    std::function<void()> openExercise_;
+    UiLib::CControlUI* exercise_ = nullptr;
+};
