@@ -19,7 +19,8 @@ $(awk '/ctxt_switches/ {s += $2} END {print s}' "$t/status")"
 
 # rest_cost PID... SECONDS: measures each process for SECONDS with no input.
 # Prints the per-thread figures to standard error and, per process, one line
-# "<% of one core> <wake-ups per second> <resident MiB>" on standard output.
+# "<% of one core> <wake-ups per second> <resident MiB>" on standard output
+# ("- - -" for one that ended).
 # A thread that starts during the measurement counts from zero; one that
 # ends is lost (said on standard error).
 rest_cost() {
@@ -32,6 +33,11 @@ rest_cost() {
     t1=$EPOCHREALTIME
     elapsed=$(echo "$t1 - $t0" | bc -l)
     for pid in "${pids[@]}"; do
+        if [[ ! -d /proc/$pid ]]; then
+            echo "pid $pid ended during the measurement" >&2
+            echo "- - -"
+            continue
+        fi
         printf 'pid %s (%s), measured for %.1f s\n' "$pid" "$(cat /proc/"$pid"/comm)" "$elapsed" >&2
         awk -v e="$elapsed" -v rss="$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")" '
             FNR == NR { cpu0[$1] = $3; wake0[$1] = $4; next }

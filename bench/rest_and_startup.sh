@@ -11,6 +11,8 @@
 #    window shown on its health page, which the script opens by clicking the
 #    health tab through XTest (xdotool) at the place the skin's layout gives.
 #    Intelligent mode and the fatigue reminder are on in both.
+# Tavolen runs without a session bus, as on a machine without one; Workrave
+# cannot run without one and gets a private dbus-daemon.
 # Per-thread figures go to standard error.
 # Usage: bench/rest_and_startup.sh [binary] [seconds]
 # Run it on two builds to compare them.
@@ -35,6 +37,11 @@ cleanup() {
 trap cleanup EXIT
 start_private_xvfb "$work"
 tavolen_home "$work"
+if [[ -n $workrave ]]; then
+    read -r bus bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
+    running+=("$bus_pid")
+    run_workrave() { HOME="$work" DBUS_SESSION_BUS_ADDRESS="$bus" exec "$workrave"; }
+fi
 
 # Each MapNotify of a top-level window, as the time it arrived.
 stdbuf -oL xev -root -event substructure 2>/dev/null | grep --line-buffered '^MapNotify' |
@@ -80,10 +87,11 @@ for ((i = 0; i < starts; ++i)); do
     time_to_map run_tavolen "$work" "$bin" >> "$work/start.tavolen"
     time_to_map xlogo >> "$work/start.xlogo"
     if [[ -n $workrave ]]; then
-        time_to_map env HOME="$work" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$workrave" >> "$work/start.workrave"
+        time_to_map run_workrave >> "$work/start.workrave"
     fi
 done
-echo "starts (ms): tavolen $(paste -sd' ' "$work/start.tavolen"); xlogo $(paste -sd' ' "$work/start.xlogo")" >&2
+echo "starts (ms): tavolen $(paste -sd' ' "$work/start.tavolen"); xlogo $(paste -sd' ' "$work/start.xlogo");" \
+    "workrave $(paste -sd' ' "$work/start.workrave")" >&2
 start_tavolen=$(median < "$work/start.tavolen")
 start_xlogo=$(median < "$work/start.xlogo")
 start_workrave=-
@@ -98,7 +106,7 @@ logo=$!
 running+=("$logo")
 extra=()
 if [[ -n $workrave ]]; then
-    HOME="$work" DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$workrave" > /dev/null 2>&1 &
+    run_workrave > /dev/null 2>&1 &
     extra=($!)
     running+=("${extra[@]}")
 fi
