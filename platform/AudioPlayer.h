@@ -4,6 +4,7 @@
 // and a stopped state once the end is reached (polled, no callbacks). When
 // no audio output works (no sound server, as on a build machine) playback
 // runs at real-time pace into a silent sink, so timing stays the same.
+// GStreamer itself is started by the first Open() of the process.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // What the program needs to know of the user's desktop: how long since the
-// last keyboard or mouse input, whether a full-screen window is in front,
-// and whether the session is locked.
+// last keyboard or mouse input (asked, or told as it happens), whether a
+// full-screen window is in front, and whether the session is locked.
 #include <cstdint>
 #include <functional>
 
@@ -13,6 +13,14 @@ public:
     // Milliseconds since the last user input; 0 when the platform cannot tell.
     // UI thread only.
     virtual uint32_t IdleMs() = 0;
+    // Idle time as events, so that nothing has to ask IdleMs() on a timer:
+    // changed(true) once no input came for `thresholdMs` (at once when that
+    // is already so), then changed(false) at the next input, and so on
+    // alternately, on the UI thread. Several watches may run at once. Returns
+    // the watch's id for UnwatchIdle(); 0 when the platform cannot tell, and
+    // the caller keeps asking IdleMs(). UI thread only.
+    virtual uint32_t WatchIdle(uint32_t /*thresholdMs*/, std::function<void(bool idle)> /*changed*/) { return 0; }
+    virtual void UnwatchIdle(uint32_t /*id*/) {}
     // The last evaluated answer; safe from any thread.
     virtual bool IsForegroundFullScreen() const = 0;
     // Runs on the UI thread whenever the full-screen answer changes.

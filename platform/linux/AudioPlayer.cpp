@@ -75,7 +75,9 @@ struct AudioPlayer::Impl {
     }
 };
 
-AudioPlayer::AudioPlayer() : impl_(std::make_unique<Impl>()) { EnsureGstreamer(); }
+// GStreamer (its registry and plugins) is set up by the first Open(), not
+// here: a program that never plays a recording never pays for it.
+AudioPlayer::AudioPlayer() : impl_(std::make_unique<Impl>()) {}
 
 AudioPlayer::~AudioPlayer() { impl_->Destroy(); }
 
@@ -85,6 +87,7 @@ void AudioPlayer::SetPlaybackRateForTesting(double rate) { g_rate = rate > 0 ? r
 
 bool AudioPlayer::Open(const std::string& path) {
     Close();
+    EnsureGstreamer();
     GError* err = nullptr;
     gchar* uri = gst_filename_to_uri(path.c_str(), &err);
     if (err) g_error_free(err);

@@ -1,5 +1,6 @@
 #include "platform/x11/DesktopWatcher.h"
 
+#include "platform/x11/IdleAlarms.h"
 #include "platform/x11/XErrors.h"
 
 #include <X11/Xatom.h>
@@ -17,6 +18,7 @@ struct DesktopWatcher::Impl {
     Window watchedFrame = 0;
     bool haveScreenSaver = false;
     XScreenSaverInfo* info = nullptr;
+    std::unique_ptr<IdleAlarms> idleAlarms;
 };
 
 namespace {
@@ -62,6 +64,23 @@ Window TopLevelOf(Display* dpy, Window root, Window w) {
     return 0;
 }
 
+// Whether `ev` may change which window is in front or where it is.
+bool AffectsFullScreen(const XEvent& ev, Window root, Atom activeWindow) {
+    switch (ev.type) {
+        case PropertyNotify:
+            return ev.xproperty.window == root && ev.xproperty.atom == activeWindow;
+        case ConfigureNotify:
+        case ReparentNotify:
+        case GravityNotify:
+        case UnmapNotify:
+        case MapNotify:
+        case DestroyNotify:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 DesktopWatcher::DesktopWatcher(const std::string& displayName) : impl_(std::make_unique<Impl>()) {
@@ -76,6 +95,7 @@ DesktopWatcher::DesktopWatcher(const std::string& displayName) : impl_(std::make
     int ev = 0, err = 0;
     impl_->haveScreenSaver = XScreenSaverQueryExtension(dpy, &ev, &err);
     if (impl_->haveScreenSaver) impl_->info = XScreenSaverAllocInfo();
+    impl_->idleAlarms = std::make_unique<IdleAlarms>(dpy);
     XSelectInput(dpy, impl_->root, PropertyChangeMask | StructureNotifyMask);
     Evaluate();
     XFlush(dpy);
@@ -83,6 +103,7 @@ DesktopWatcher::DesktopWatcher(const std::string& displayName) : impl_(std::make
 
 DesktopWatcher::~DesktopWatcher() {
     if (impl_->info) XFree(impl_->info);
+    impl_->idleAlarms.reset();
     if (impl_->dpy) XCloseDisplay(impl_->dpy);
 }
 
@@ -93,27 +114,21 @@ int DesktopWatcher::EventFd() const { return impl_->dpy ? ConnectionNumber(impl_
 void DesktopWatcher::ProcessEvents() {
     Display* dpy = impl_->dpy;
     if (!dpy) return;
-    bool changed = false;
-    while (XPending(dpy) > 0) {
-        XEvent ev;
-        XNextEvent(dpy, &ev);
-        switch (ev.type) {
-            case PropertyNotify:
-                if (ev.xproperty.window == impl_->root && ev.xproperty.atom == impl_->activeWindow) changed = true;
-                break;
-            case ConfigureNotify:
-            case ReparentNotify:
-            case GravityNotify:
-            case UnmapNotify:
-            case MapNotify:
-            case DestroyNotify:
-                changed = true;
-                break;
-            default:
-                break;
+    // The evaluation's and the handlers' requests may read further events
+    // with their replies: those are handled here too.
+    do {
+        bool changed = false;
+        while (XPending(dpy) > 0) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            if (!impl_->idleAlarms->HandleEvent(ev)) changed |= AffectsFullScreen(ev, impl_->root, impl_->activeWindow);
         }
-    }
-    if (changed) Evaluate();
+        if (changed) Evaluate();
+    } while (EventsQueued());
+}
+
+bool DesktopWatcher::EventsQueued() const {
+    return impl_->dpy && XEventsQueued(impl_->dpy, QueuedAlready) > 0;
 }
 
 void DesktopWatcher::Evaluate() {
@@ -142,6 +157,14 @@ void DesktopWatcher::Evaluate() {
         full = wa.x <= 0 && wa.y <= 0 && wa.x + w >= sw && wa.y + h >= sh;
     }
     fullScreen_ = full;
+}
+
+uint32_t DesktopWatcher::WatchIdle(uint32_t thresholdMs, std::function<void(bool idle)> changed) {
+    return impl_->dpy ? impl_->idleAlarms->Add(thresholdMs, std::move(changed)) : 0;
+}
+
+void DesktopWatcher::UnwatchIdle(uint32_t id) {
+    if (impl_->dpy) impl_->idleAlarms->Remove(id);
 }
 
 uint32_t DesktopWatcher::IdleMs() {

@@ -11,6 +11,7 @@
 #include "platform/x11/XErrors.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace platform {
 
@@ -20,26 +21,44 @@ class X11Platform::DesktopSide : public IDesktopState {
 public:
     DesktopSide(EventLoop& loop, const std::string& displayName) : loop_(loop), watcher_(displayName) {
         if (!watcher_.Ok()) return;
-        loop_.WatchFd(watcher_.EventFd(), [this] {
-            const bool before = watcher_.IsForegroundFullScreen();
-            watcher_.ProcessEvents();
-            if (watcher_.IsForegroundFullScreen() != before && changed_) changed_();
-        });
+        loop_.WatchFd(watcher_.EventFd(), [this] { Process(); });
     }
     ~DesktopSide() override {
         if (watcher_.Ok()) loop_.UnwatchFd(watcher_.EventFd());
     }
 
-    uint32_t IdleMs() override { return watcher_.Ok() ? watcher_.IdleMs() : 0u; }
+    uint32_t IdleMs() override {
+        if (!watcher_.Ok()) return 0;
+        const uint32_t idle = watcher_.IdleMs();
+        // The query's reply may have brought an alarm's event along, which
+        // the descriptor will not show again.
+        if (watcher_.EventsQueued())
+            loop_.Post([this, alive = std::weak_ptr<int>(alive_)] {
+                if (alive.lock()) Process();
+            });
+        return idle;
+    }
+    uint32_t WatchIdle(uint32_t thresholdMs, std::function<void(bool idle)> changed) override {
+        return watcher_.Ok() ? watcher_.WatchIdle(thresholdMs, std::move(changed)) : 0;
+    }
+    void UnwatchIdle(uint32_t id) override { watcher_.UnwatchIdle(id); }
     bool IsForegroundFullScreen() const override { return watcher_.Ok() && watcher_.IsForegroundFullScreen(); }
     void OnFullScreenChanged(std::function<void()> changed) override { changed_ = std::move(changed); }
     int IsDesktopLocked() override { return lock_.IsDesktopLocked(); }
 
 private:
+    void Process() {
+        const bool before = watcher_.IsForegroundFullScreen();
+        watcher_.ProcessEvents();
+        if (watcher_.IsForegroundFullScreen() != before && changed_) changed_();
+    }
+
     EventLoop& loop_;
     DesktopWatcher watcher_;
     SessionLock lock_;
     std::function<void()> changed_;
+    // Work posted to the loop runs only while this object lives.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 X11Platform::X11Platform(EventLoop& loop, const std::string& displayName) : loop_(loop), displayName_(displayName) {

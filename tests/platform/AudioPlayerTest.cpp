@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -111,4 +113,33 @@ TEST(AudioPlayer, TestRateShortensPlaybackButKeepsRecordingPositions) {
     // The recording is about 40 s long.
     EXPECT_TRUE(testsupport::WaitFor([&] { return player.IsStopped(); }, 10000));
     platform::AudioPlayer::SetPlaybackRateForTesting(1.0);
+}
+
+// GStreamer is started by the first file opened, not by making a player: a
+// program that never plays (the player is made at start-up) never loads the
+// registry. Each check runs in a fresh process of its own (threadsafe death
+// test style), where nothing else has touched GStreamer.
+TEST(AudioPlayerDeathTest, GstreamerStartsWithTheFirstOpenNotBefore) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::AudioPlayer player;
+            player.Play();
+            player.Pause();
+            player.Resume();
+            player.PositionMs();
+            player.IsStopped();
+            player.Close();
+            std::exit(gst_is_initialized() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "a player that never opened a file started GStreamer";
+    EXPECT_EXIT(
+        {
+            testsupport::TempDir dir;
+            platform::AudioPlayer player;
+            const bool opened = player.Open(WriteWav(dir.Path(), 200));
+            std::exit(opened && gst_is_initialized() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
