@@ -6,10 +6,9 @@
 // cursors, timers, capture and hover/leave tracking. Windows are made by
 // WindowSystem::NewWindow; each back-end implements this interface.
 //
-// Thread rules: creation, destruction, messages, timers and painting belong
-// to the UI thread. ShowWindow, SetWindowPos, GetWindowRect, GetClientRect,
-// IsVisible, Invalidate, PostMessage, SetTimer and KillTimer may be called
-// from any thread, as the application's worker threads do.
+// Thread rule: a window belongs to the UI thread. Every call is made there;
+// worker threads post their work to the UI thread instead (only
+// PostMessage, which queues, may come from another thread).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -125,7 +124,7 @@ public:
     virtual bool HasFocus() const = 0;
 
     // Painting. Invalidate records a rectangle (null = the whole client area)
-    // to be painted by a later WM_PAINT; any thread.
+    // to be painted by a later WM_PAINT.
     virtual void Invalidate(const Rect* rect = nullptr) = 0;
     // True with the pending invalid rectangle, false when there is none.
     virtual bool GetUpdateRect(Rect& out) const = 0;

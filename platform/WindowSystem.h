@@ -44,7 +44,7 @@ public:
 
     virtual EventLoop& Loop() = 0;
 
-    // Screen questions; safe from any thread.
+    // Screen questions.
     virtual Size ScreenSize() const = 0;
     // The primary monitor, else the whole screen.
     virtual Rect PrimaryMonitor() const = 0;

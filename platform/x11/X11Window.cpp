@@ -271,7 +271,6 @@ bool X11Window::SetWindowPos(int insertAfter, int x, int y, int cx, int cy, unsi
     if (!id_) return false;
     Display* dpy = xws_.Conn().dpy;
     Rect old, now;
-    XLockDisplay(dpy);
     Place(insertAfter, x, y, cx, cy, flags, old, now);
     bool move = !(flags & SWP_NOMOVE);
     bool size = !(flags & SWP_NOSIZE) && (now.Width() != old.Width() || now.Height() != old.Height());
@@ -293,7 +292,6 @@ bool X11Window::SetWindowPos(int insertAfter, int x, int y, int cx, int cy, unsi
         if (insertAfter == HWND_BOTTOM) XLowerWindow(dpy, id_);
         else if (insertAfter != HWND_NOTOPMOST) XRaiseWindow(dpy, id_);
     }
-    XUnlockDisplay(dpy);
     XFlush(dpy);
     AfterPlacement(old, now, flags);
     return true;

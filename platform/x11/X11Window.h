@@ -3,12 +3,8 @@
 // the window kinds, the back buffer presented with XPutImage (MIT-SHM),
 // per-pixel alpha through the ARGB visual, regions and the alpha mask
 // without a compositor through XShape, cursors, capture by pointer grab.
-//
-// Thread rules: creation, destruction, messages, timers and painting belong
-// to the UI thread. ShowWindow, SetWindowPos, GetWindowRect, GetClientRect,
-// IsVisible, Invalidate, PostMessage, SetTimer and KillTimer may be called
-// from any thread (Xlib is initialised for threads; SetWindowPos holds the
-// display lock over its requests).
+// Every call belongs to the UI thread, which owns the connection (see
+// NativeWindow).
 #include <memory>
 #include <vector>
 
