@@ -1,11 +1,8 @@
 #include "online/WebAddress.h"
 
-#include <csignal>
+#include "platform/OpenAddress.h"
 
-#include <cerrno>
 #include <strings.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 bool IsWebAddress(const std::string& url) {
     size_t rest;
@@ -22,28 +19,5 @@ bool IsWebAddress(const std::string& url) {
 }
 
 bool OpenWebAddress(const std::string& url) {
-    if (!IsWebAddress(url)) return false;
-    char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-    // Two forks, so that the opener is nobody's child here and never lingers
-    // as a zombie; the middle process is reaped at once.
-    pid_t middle = fork();
-    if (middle < 0) return false;
-    if (middle == 0) {
-        pid_t opener = fork();
-        if (opener == 0) {
-            // The UI thread blocks the termination signals to read them from a
-            // descriptor; the browser must get them normally.
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            execvp(argv[0], argv);
-            _exit(127);
-        }
-        _exit(opener < 0 ? 1 : 0);
-    }
-    int status = 0;
-    while (waitpid(middle, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return IsWebAddress(url) && platform::OpenWithDesktop(url);
 }

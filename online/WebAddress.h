@@ -6,7 +6,6 @@
 // True for "http://" or "https://" (any letter case) followed by a host and
 // no spaces or control characters.
 bool IsWebAddress(const std::string& url);
-// Starts `xdg-open url` (no shell; the address is one argument) without
-// waiting for the browser. False when the address is refused or the opener
-// cannot be started.
+// Hands the address to the desktop's opener without waiting for the
+// browser. False when the address is refused or the opener cannot be started.
 bool OpenWebAddress(const std::string& url);

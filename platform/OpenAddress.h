@@ -1,0 +1,12 @@
+#pragma once
+// Hands an address to the desktop's opener (the user's browser for a web
+// page) without waiting for it.
+#include <string>
+
+namespace platform {
+
+// False when the opener cannot be started. The address is passed as one
+// argument, never through a shell; callers decide which addresses may go.
+bool OpenWithDesktop(const std::string& address);
+
+}  // namespace platform
