@@ -5,6 +5,7 @@
 #include "app/Clock.h"
 #include "app/ColourEngine.h"
 #include "app/ModeController.h"
+#include "forms/ExerciseLook.h"
 #include "online/EventNames.h"
 #include "online/Reports.h"
 #include "online/TipsFeed.h"
@@ -27,9 +28,17 @@ UiLib::COptionUI* AsOption(UiLib::CControlUI* c) {
 }  // namespace
 
 SettingForm::SettingForm(const CoreContext& ctx, IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile)
-    : OrvexForm(skinFile), ctx_(ctx), hooks_(std::move(hooks)), player_(ctx, audio, [this](double s) {
-          if (hooks_.creditRest) hooks_.creditRest(s);
-      }) {}
+    : OrvexForm(skinFile),
+      ctx_(ctx),
+      hooks_(std::move(hooks)),
+      player_(
+          audio,
+          [this](const ExerciseView& v) {
+              if (IControlSurface* s = ctx_.services.surface) ShowExercise(v, *s);
+          },
+          [this](double s) {
+              if (hooks_.creditRest) hooks_.creditRest(s);
+          }) {}
 
 
 UiLib::CControlUI* SettingForm::Control(const char16_t* name) const {
@@ -272,7 +281,7 @@ platform::LRESULT SettingForm::HandleCustomMessage(uint32_t msg, platform::WPARA
     handled = false;
     if (msg == platform::WM_TIMER && wParam == kUsageTimer) {
         if (hooks_.usageTick) hooks_.usageTick();
-    } else if (msg == platform::WM_TIMER && wParam == ExercisePlayer::kTimer) {
+    } else if (msg == platform::WM_TIMER && wParam == kExerciseTimer) {
         player_.ExerciseTick();
     } else if (msg == platform::WM_COMMAND && platform::LoWord(wParam) == kExitCommand) {
         if (hooks_.exit) hooks_.exit();

@@ -15,6 +15,7 @@
 namespace UiLib {
 class CSliderUI;
 }
+struct CoreContext;
 
 class SettingForm : public OrvexForm {
 public:
