@@ -15,17 +15,19 @@ public:
     PiLaoForm(const CoreContext& ctx, std::function<void()> openExercise,
               const char16_t* skinFile = u"pilaotixing.xml");
 
-    void InitWindow() override;
-    void Notify(UiLib::TNotifyMsg& msg) override;
-
     // Moves the popup to (screen width − 250, screen height − 340), topmost, and shows it.
     void ShowFatigueReminder();
 
 protected:
+    // Each control's notifications, by name and type.
+    const UiLib::TNotifyTable* GetMessageMap() const override;
+
     LRESULT OnNcHitTest(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
+    void OnExerciseButton(UiLib::TNotifyMsg&);
+    void OnCloseButton(UiLib::TNotifyMsg&);
+
     const CoreContext& ctx_;
     std::function<void()> openExercise_;
-    UiLib::CControlUI* exercise_ = nullptr;
 };
