@@ -31,7 +31,7 @@ BooleanForm::BooleanForm(const CoreContext& ctx, Hooks hooks, const char16_t* sk
     if (!hooks_.sleep) hooks_.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 }
 
-const UiLib::TNotifyTable* BooleanForm::GetMessageMap() const {
+const UiLib::TNotifyTable* BooleanForm::GetThisMessageMap() {
     static const UiLib::TNotifyTableEntry entries[] = {
         UiLib::NotifyEntry<BooleanForm>(u"click", u"opt_qidong", &BooleanForm::OnStartupToggle),
         UiLib::NotifyEntry<BooleanForm>(u"click", u"opt_tixing", &BooleanForm::OnReminderToggle),

@@ -26,9 +26,11 @@ public:
     // it is visible; a hidden bubble costs no wake-ups).
     void Popup();
 
+    // What each control's notifications do, by type and control name.
+    static const UiLib::TNotifyTable* GetThisMessageMap();
+
 protected:
-    // Each control's notifications, by name and type.
-    const UiLib::TNotifyTable* GetMessageMap() const override;
+    const UiLib::TNotifyTable* GetMessageMap() const override { return GetThisMessageMap(); }
 
     LRESULT OnNcHitTest(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT HandleCustomMessage(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;

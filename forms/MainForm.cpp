@@ -29,7 +29,7 @@ void MainForm::InitWindow() {
     if (ctx_.services.reports) ctx_.services.reports->StartActivityReport();
 }
 
-const UiLib::TNotifyTable* MainForm::GetMessageMap() const {
+const UiLib::TNotifyTable* MainForm::GetThisMessageMap() {
     static const UiLib::TNotifyTableEntry entries[] = {
         UiLib::NotifyEntry<MainForm>(u"click", u"ButtonT3", &MainForm::OnModeButton),
         UiLib::NotifyEnd(),

@@ -23,9 +23,11 @@ public:
     // slide at a time).
     bool Sliding() const { return slideTimer_ != 0; }
 
+    // What each control's notifications do, by type and control name.
+    static const UiLib::TNotifyTable* GetThisMessageMap();
+
 protected:
-    // Each control's notifications, by name and type.
-    const UiLib::TNotifyTable* GetMessageMap() const override;
+    const UiLib::TNotifyTable* GetMessageMap() const override { return GetThisMessageMap(); }
 
     LRESULT OnLButtonDown(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnLButtonUp(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;

@@ -18,7 +18,7 @@ void PiLaoForm::ShowFatigueReminder() {
     ShowWindow(true, true);
 }
 
-const UiLib::TNotifyTable* PiLaoForm::GetMessageMap() const {
+const UiLib::TNotifyTable* PiLaoForm::GetThisMessageMap() {
     static const UiLib::TNotifyTableEntry entries[] = {
         UiLib::NotifyEntry<PiLaoForm>(u"click", u"btn_ybjc", &PiLaoForm::OnExerciseButton),
         UiLib::NotifyEntry<PiLaoForm>(u"click", u"btn_ybjcc", &PiLaoForm::OnCloseButton),

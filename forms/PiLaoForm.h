@@ -18,9 +18,11 @@ public:
     // Moves the popup to (screen width − 250, screen height − 340), topmost, and shows it.
     void ShowFatigueReminder();
 
+    // What each control's notifications do, by type and control name.
+    static const UiLib::TNotifyTable* GetThisMessageMap();
+
 protected:
-    // Each control's notifications, by name and type.
-    const UiLib::TNotifyTable* GetMessageMap() const override;
+    const UiLib::TNotifyTable* GetMessageMap() const override { return GetThisMessageMap(); }
 
     LRESULT OnNcHitTest(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 

@@ -75,7 +75,7 @@ void SettingForm::SelectColourOption(int colour) {
     ctx_.SendEvent(ColourEventName(colour));
 }
 
-const UiLib::TNotifyTable* SettingForm::GetMessageMap() const {
+const UiLib::TNotifyTable* SettingForm::GetThisMessageMap() {
     using UiLib::NotifyEntry;
     static const UiLib::TNotifyTableEntry entries[] = {
         NotifyEntry<SettingForm>(u"click", u"btnExit", &SettingForm::OnExitButton),

@@ -57,9 +57,11 @@ public:
     static constexpr const char* kContactAddress = "https://github.com/tavolen/tavolen/issues";
     static constexpr const char* kWebSite = kTavolenWebSite;
 
+    // What each control's notifications do, by type and control name.
+    static const UiLib::TNotifyTable* GetThisMessageMap();
+
 protected:
-    // Each control's notifications, by name and type.
-    const UiLib::TNotifyTable* GetMessageMap() const override;
+    const UiLib::TNotifyTable* GetMessageMap() const override { return GetThisMessageMap(); }
 
     LRESULT OnNcHitTest(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnLButtonDown(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
