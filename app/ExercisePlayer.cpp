@@ -1,6 +1,5 @@
 #include "app/ExercisePlayer.h"
 
-#include "app/CoreContext.h"
 #include "i18n/Translate.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
@@ -10,12 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr const char* kTab = "LeftTab";
-constexpr const char* kPlayButton = "btn_startyanbaojiancao1";
-constexpr const char* kGif = "gif_tavolen";
-constexpr const char* kPauseSymbol = "yanbaojiancao\\ybjczt.png";
-constexpr const char* kPlaySymbol = "yanbaojiancao\\ybjcks.png";
 
 const ExerciseSection kSections[5] = {
     {N_("第一节:按揉太阳穴"), N_("食指请按太阳穴，其余四指微握拳，力道适中揉一圈，醒脑醒眼好处多")},
@@ -46,12 +39,12 @@ std::string ExtractSectionAudio(int section) {
     return path;
 }
 
-ExercisePlayer::ExercisePlayer(const CoreContext& ctx, IExerciseAudio& audio, std::function<void(double)> creditRest,
+ExercisePlayer::ExercisePlayer(IExerciseAudio& audio, ExercisePresenter show, std::function<void(double)> creditRest,
                                std::function<std::string(int)> extract)
-    : audio_(audio), creditRest_(std::move(creditRest)), extract_(std::move(extract)), ctx_(ctx) {}
+    : audio_(audio), show_(std::move(show)), creditRest_(std::move(creditRest)), extract_(std::move(extract)) {}
 
-void ExercisePlayer::WithSurface(const std::function<void(IControlSurface&)>& ops) const {
-    if (IControlSurface* s = ctx_.services.surface) ops(*s);
+void ExercisePlayer::Show(const ExerciseView& view) const {
+    if (show_) show_(view);
 }
 
 void ExercisePlayer::OpenSection(int section) {
@@ -61,37 +54,35 @@ void ExercisePlayer::OpenSection(int section) {
     if (!path.empty() && audio_.Open(path)) deviceOpen_ = true;
 }
 
-void ExercisePlayer::PlayExerciseAudio() {
+void ExercisePlayer::PlayExerciseAudio(ExerciseView& view) {
     paused_ = false;
-    WithSurface([](IControlSurface& s) {
-        s.RestartTimer(UiWindow::Settings, kTimer, kTickMs);
-        s.SetBkImage(UiWindow::Settings, kPlayButton, kPauseSymbol);
-    });
+    view.ticking = true;
+    view.paused = false;
     if (deviceOpen_) audio_.Play();
 }
 
 void ExercisePlayer::PauseExerciseAudio() {
     if (!deviceOpen_) return;
     audio_.Pause();
-    WithSurface([](IControlSurface& s) {
-        s.SetBkImage(UiWindow::Settings, kPlayButton, kPlaySymbol);
-        s.StopGif(UiWindow::Settings, kGif);
-    });
     paused_ = true;
+    ExerciseView view;
+    view.paused = true;
+    view.animationRuns = false;
+    Show(view);
 }
 
 void ExercisePlayer::ResumeExerciseAudio() {
     if (!deviceOpen_) return;
     audio_.Resume();
     paused_ = false;
-    WithSurface([](IControlSurface& s) {
-        s.PlayGif(UiWindow::Settings, kGif);
-        s.SetBkImage(UiWindow::Settings, kPlayButton, kPauseSymbol);
-    });
+    ExerciseView view;
+    view.animationRuns = true;
+    view.paused = false;
+    Show(view);
 }
 
-void ExercisePlayer::CloseExerciseAudio() {
-    WithSurface([](IControlSurface& s) { s.KillTimer(UiWindow::Settings, kTimer); });
+void ExercisePlayer::CloseExerciseAudio(ExerciseView& view) {
+    view.ticking = false;
     if (deviceOpen_) {
         audio_.Close();
         deviceOpen_ = false;
@@ -99,11 +90,13 @@ void ExercisePlayer::CloseExerciseAudio() {
 }
 
 void ExercisePlayer::Start() {
-    WithSurface([](IControlSurface& s) { s.AnimateSelectItem(UiWindow::Settings, kTab, 4); });
-    if (deviceOpen_) CloseExerciseAudio();
+    ExerciseView view;
+    view.page = ExercisePage::Player;
+    if (deviceOpen_) CloseExerciseAudio(view);
     section_ = 1;
     OpenSection(1);
-    PlayExerciseAudio();
+    PlayExerciseAudio(view);
+    Show(view);
 }
 
 void ExercisePlayer::TogglePause() {
@@ -113,46 +106,42 @@ void ExercisePlayer::TogglePause() {
         PauseExerciseAudio();
 }
 
-void ExercisePlayer::Abandon() { CloseExerciseAudio(); }
+void ExercisePlayer::Abandon() {
+    ExerciseView view;
+    CloseExerciseAudio(view);
+    Show(view);
+}
 
 void ExercisePlayer::ExerciseTick() {
-    int64_t position = deviceOpen_ ? audio_.PositionMs() : 0;
+    const int64_t position = deviceOpen_ ? audio_.PositionMs() : 0;
     const bool stopped = !deviceOpen_ || audio_.IsStopped();
 
+    // The texts are those of the section that was playing: on the tick that
+    // moves on they still name the section just ended.
+    ExerciseView view;
     const ExerciseSection& text = ExerciseSectionText(section_);
-    WithSurface([&](IControlSurface& s) {
-        s.SetText(UiWindow::Settings, "text_yb_xiaojie", i18n::Tr(text.title));
-        s.SetText(UiWindow::Settings, "text_yb_xiaojie_sm", i18n::Tr(text.instruction));
-    });
+    view.texts = ExerciseView::Texts{section_, i18n::Tr(text.title), i18n::Tr(text.instruction)};
 
     if (stopped) {
         ++section_;
+        CloseExerciseAudio(view);
         if (section_ > 5) {
-            CloseExerciseAudio();
-            WithSurface([](IControlSurface& s) {
-                s.KillTimer(UiWindow::Settings, kTimer);
-                s.StopGif(UiWindow::Settings, kGif);
-            });
+            view.animationRuns = false;
+            view.page = ExercisePage::End;
             if (creditRest_) creditRest_(1800);
-            WithSurface([](IControlSurface& s) { s.AnimateSelectItem(UiWindow::Settings, kTab, 5); });
+            Show(view);
             return;
         }
-        CloseExerciseAudio();
         OpenSection(section_);
-        PlayExerciseAudio();
+        PlayExerciseAudio(view);
     }
 
     countdown_ = static_cast<int>((kSectionMs - position) / 1000);
     if (countdown_ < 0) countdown_ = 0;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", countdown_);
-    const std::string countdownText = buf;
-    const int section = section_;
-    WithSurface([&](IControlSurface& s) {
-        s.SetText(UiWindow::Settings, "text_yb_time", countdownText);
-        if (position < 4000)
-            s.SetGifImage(UiWindow::Settings, kGif, "yanbaojiancao\\GIF\\" + std::to_string(section) + "-2.gif");
-        else if (position > 4000)
-            s.SetGifImage(UiWindow::Settings, kGif, "yanbaojiancao\\GIF\\" + std::to_string(section) + ".gif");
-    });
+    view.countdown = buf;
+    // At exactly 4 s the animation is left as it is.
+    if (position != 4000) view.animation = ExerciseView::Animation{section_, position < 4000};
+    Show(view);
 }

@@ -2,7 +2,10 @@
 // The eye-exercise routine: five sections of about 40 s, each a recording,
 // an animation, a title, an instruction and a countdown, followed by the end
 // page and half an hour of rest credit. Runs on the UI thread; the settings
-// window forwards its buttons and its 100 ms timer 1001 here.
+// window forwards its buttons and its 100 ms tick here and shows the
+// records the player presents.
+#include "app/ExerciseView.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,17 +37,13 @@ const ExerciseSection& ExerciseSectionText(int section);
 // path, empty on failure.
 std::string ExtractSectionAudio(int section);
 
-struct CoreContext;
-class IControlSurface;
-
 class ExercisePlayer {
 public:
-    static constexpr int kTimer = 1001;
     static constexpr int kTickMs = 100;
     static constexpr int kSectionMs = 40000;
 
-    // Shows itself on `ctx`'s control surface (UI thread); `ctx` outlives the player.
-    ExercisePlayer(const CoreContext& ctx, IExerciseAudio& audio, std::function<void(double)> creditRest,
+    // Presents what the user should see through `show`, one record a step.
+    ExercisePlayer(IExerciseAudio& audio, ExercisePresenter show, std::function<void(double)> creditRest,
                    std::function<std::string(int)> extract = ExtractSectionAudio);
 
     // "开始" on the introduction page: section 1 from the start.
@@ -55,7 +54,7 @@ public:
     void ResumeExerciseAudio();
     // Leaving the routine (a tab option, the health page's button): timer off, device closed.
     void Abandon();
-    // Timer 1001.
+    // The 100 ms tick.
     void ExerciseTick();
 
     bool DeviceOpen() const { return deviceOpen_; }
@@ -65,15 +64,15 @@ public:
 
 private:
     void OpenSection(int section);
-    void PlayExerciseAudio();
-    void CloseExerciseAudio();
+    // Each adds what it changes on screen to `view`.
+    void PlayExerciseAudio(ExerciseView& view);
+    void CloseExerciseAudio(ExerciseView& view);
+    void Show(const ExerciseView& view) const;
 
     IExerciseAudio& audio_;
+    ExercisePresenter show_;
     std::function<void(double)> creditRest_;
     std::function<std::string(int)> extract_;
-    const CoreContext& ctx_;
-    // Runs `ops` against the control surface, if there is one.
-    void WithSurface(const std::function<void(IControlSurface&)>& ops) const;
     bool deviceOpen_ = false;
     int section_ = 1;
     int countdown_ = 40;

@@ -43,12 +43,3 @@ FatigueLevel FatigueLevelOf(double fatigueSeconds) {
     if (fatigueSeconds < 3600) return FatigueLevel::Tiring;
     return FatigueLevel::Fatigued;
 }
-
-FatigueImages FatigueImagesOf(FatigueLevel level) {
-    switch (level) {
-        case FatigueLevel::Rested: return {"Setting\\dqzt03.png", "Setting\\3-1.png", "Setting\\4-1.png"};
-        case FatigueLevel::Tiring: return {"Setting\\dqzt07.png", "Setting\\3.png", "Setting\\4.png"};
-        case FatigueLevel::Fatigued: break;
-    }
-    return {"Setting\\dqzt05.png", "Setting\\3-2.png", "Setting\\4-2.png"};
-}

@@ -19,10 +19,3 @@ std::string FormatRounded(double value, int decimals);
 
 enum class FatigueLevel { Rested, Tiring, Fatigued };
 FatigueLevel FatigueLevelOf(double fatigueSeconds);
-
-struct FatigueImages {
-    const char* face;            // lbl_xiaonian background
-    const char* optionNormal;    // optJiankang normal image
-    const char* optionSelected;  // optJiankang selected image
-};
-FatigueImages FatigueImagesOf(FatigueLevel level);

@@ -13,8 +13,6 @@
 #include <chrono>
 #include <thread>
 
-using UiLib::CUiString;
-
 namespace {
 
 constexpr uintptr_t kForegroundTimer = 1001;
@@ -33,51 +31,53 @@ BooleanForm::BooleanForm(const CoreContext& ctx, Hooks hooks, const char16_t* sk
     if (!hooks_.sleep) hooks_.sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 }
 
-
-void BooleanForm::InitWindow() {
-    startup_ = m_pm.FindControl(u"opt_qidong");
-    reminder_ = m_pm.FindControl(u"opt_tixing");
-    hideTool_ = m_pm.FindControl(u"opt_fuchuang");
+const UiLib::TNotifyTable* BooleanForm::GetThisMessageMap() {
+    static const UiLib::TNotifyTableEntry entries[] = {
+        UiLib::NotifyEntry<BooleanForm>(u"click", u"opt_qidong", &BooleanForm::OnStartupToggle),
+        UiLib::NotifyEntry<BooleanForm>(u"click", u"opt_tixing", &BooleanForm::OnReminderToggle),
+        UiLib::NotifyEntry<BooleanForm>(u"click", u"opt_fuchuang", &BooleanForm::OnHideToolToggle),
+        UiLib::NotifyEnd(),
+    };
+    static const UiLib::TNotifyTable table{&WindowImplBase::GetThisMessageMap, entries};
+    return &table;
 }
 
-void BooleanForm::Notify(UiLib::TNotifyMsg& msg) {
-    // "click" comes before the option flips: a selected toggle is being switched off.
-    if (msg.sType == u"click" && msg.pSender) {
-        if (msg.pSender == startup_) {
-            ++toggleClicks_;
-            const int value = IsSelected(startup_) ? 0 : 1;
-            if (ConfigKeyExists()) {
-                if (value == 1)
-                    EnableAutostart();
-                else
-                    DisableAutostart();
-                Save(stored::kAutoRun, value);
-            }
-            if (toggleClicks_ > kClicksBeforeEvents)
-                ctx_.SendEvent(value == 1 ? kEventSettingStartupTrue : kEventSettingStartupFalse);
-        } else if (msg.pSender == reminder_) {
-            ++toggleClicks_;
-            if (IsSelected(reminder_)) {
-                Save(stored::kFatigueReminder, 0);
-                if (toggleClicks_ > kClicksBeforeEvents) ctx_.SendEvent(kEventSettingTiredUseFalse);
-            } else {
-                Save(stored::kFatigueReminder, 1);
-                if (toggleClicks_ > kClicksBeforeEvents) ctx_.SendEvent(kEventSettingTiredUseTrue);
-                if (hooks_.restartUsageTick) hooks_.restartUsageTick();
-            }
-        } else if (msg.pSender == hideTool_) {
-            ++toggleClicks_;
-            const bool showTool = IsSelected(hideTool_);
-            ctx_.app.toolWindowEnabled = showTool;
-            hooks_.sleep(60);
-            Save(stored::kWindowHiding, showTool ? 0 : 1);
-            if (hooks_.showToolWindow) hooks_.showToolWindow(showTool);
-            WakeModeController(ctx_.app);
-            if (toggleClicks_ > kClicksBeforeEvents)
-                ctx_.SendEvent(showTool ? kEventSettingHideToolFalse : kEventSettingHideToolTrue);
-        }
+void BooleanForm::OnStartupToggle(UiLib::TNotifyMsg& msg) {
+    ++toggleClicks_;
+    const int value = IsSelected(msg.pSender) ? 0 : 1;
+    if (ConfigKeyExists()) {
+        if (value == 1)
+            EnableAutostart();
+        else
+            DisableAutostart();
+        Save(stored::kAutoRun, value);
     }
-    WindowImplBase::Notify(msg);
+    if (toggleClicks_ > kClicksBeforeEvents)
+        ctx_.SendEvent(value == 1 ? kEventSettingStartupTrue : kEventSettingStartupFalse);
+}
+
+void BooleanForm::OnReminderToggle(UiLib::TNotifyMsg& msg) {
+    ++toggleClicks_;
+    if (IsSelected(msg.pSender)) {
+        Save(stored::kFatigueReminder, 0);
+        if (toggleClicks_ > kClicksBeforeEvents) ctx_.SendEvent(kEventSettingTiredUseFalse);
+    } else {
+        Save(stored::kFatigueReminder, 1);
+        if (toggleClicks_ > kClicksBeforeEvents) ctx_.SendEvent(kEventSettingTiredUseTrue);
+        if (hooks_.restartUsageTick) hooks_.restartUsageTick();
+    }
+}
+
+void BooleanForm::OnHideToolToggle(UiLib::TNotifyMsg& msg) {
+    ++toggleClicks_;
+    const bool showTool = IsSelected(msg.pSender);
+    ctx_.app.toolWindowEnabled = showTool;
+    hooks_.sleep(60);
+    Save(stored::kWindowHiding, showTool ? 0 : 1);
+    if (hooks_.showToolWindow) hooks_.showToolWindow(showTool);
+    WakeModeController(ctx_.app);
+    if (toggleClicks_ > kClicksBeforeEvents)
+        ctx_.SendEvent(showTool ? kEventSettingHideToolFalse : kEventSettingHideToolTrue);
 }
 
 void BooleanForm::Popup() {

@@ -21,23 +21,27 @@ public:
     // `ctx` outlives the window.
     BooleanForm(const CoreContext& ctx, Hooks hooks, const char16_t* skinFile = u"boolean.xml");
 
-    void InitWindow() override;
-    void Notify(UiLib::TNotifyMsg& msg) override;
-
     int ToggleClicks() const { return toggleClicks_; }
     // Shows the bubble and starts watching the foreground (every 100 ms while
     // it is visible; a hidden bubble costs no wake-ups).
     void Popup();
 
+    // What each control's notifications do, by type and control name.
+    static const UiLib::TNotifyTable* GetThisMessageMap();
+
 protected:
+    const UiLib::TNotifyTable* GetMessageMap() const override { return GetThisMessageMap(); }
+
     LRESULT OnNcHitTest(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT HandleCustomMessage(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
+    // "click" comes before the option flips: a selected toggle is being switched off.
+    void OnStartupToggle(UiLib::TNotifyMsg& msg);
+    void OnReminderToggle(UiLib::TNotifyMsg& msg);
+    void OnHideToolToggle(UiLib::TNotifyMsg& msg);
+
     const CoreContext& ctx_;
     Hooks hooks_;
     int toggleClicks_ = 0;
-    UiLib::CControlUI* startup_ = nullptr;
-    UiLib::CControlUI* reminder_ = nullptr;
-    UiLib::CControlUI* hideTool_ = nullptr;
 };

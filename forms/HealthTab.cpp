@@ -1,9 +1,17 @@
 #include "forms/HealthTab.h"
 
 #include "app/CoreContext.h"
-#include "app/HealthFormat.h"
 
 #include <algorithm>
+
+FatigueImages FatigueImagesOf(FatigueLevel level) {
+    switch (level) {
+        case FatigueLevel::Rested: return {"Setting\\dqzt03.png", "Setting\\3-1.png", "Setting\\4-1.png"};
+        case FatigueLevel::Tiring: return {"Setting\\dqzt07.png", "Setting\\3.png", "Setting\\4.png"};
+        case FatigueLevel::Fatigued: break;
+    }
+    return {"Setting\\dqzt05.png", "Setting\\3-2.png", "Setting\\4-2.png"};
+}
 
 void RefreshHealthTab(const CoreContext& ctx) {
     const AppState& app = ctx.app;

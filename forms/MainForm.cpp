@@ -19,7 +19,6 @@ MainForm::~MainForm() {
 
 void MainForm::InitWindow() {
     modeText_ = m_pm.FindControl(u"ModeText");
-    buttonT3_ = m_pm.FindControl(u"ButtonT3");
     buttonT4_ = m_pm.FindControl(u"ButtonT4");
     background_ = m_pm.FindControl(u"tool_background");
     if (modeText_) {
@@ -30,10 +29,16 @@ void MainForm::InitWindow() {
     if (ctx_.services.reports) ctx_.services.reports->StartActivityReport();
 }
 
-void MainForm::Notify(UiLib::TNotifyMsg& msg) {
-    if (msg.sType == u"click" && msg.pSender == buttonT3_ && buttonT3_) CycleProtectionMode(ctx_.app);
-    WindowImplBase::Notify(msg);
+const UiLib::TNotifyTable* MainForm::GetThisMessageMap() {
+    static const UiLib::TNotifyTableEntry entries[] = {
+        UiLib::NotifyEntry<MainForm>(u"click", u"ButtonT3", &MainForm::OnModeButton),
+        UiLib::NotifyEnd(),
+    };
+    static const UiLib::TNotifyTable table{&WindowImplBase::GetThisMessageMap, entries};
+    return &table;
 }
+
+void MainForm::OnModeButton(UiLib::TNotifyMsg&) { CycleProtectionMode(ctx_.app); }
 
 platform::LRESULT MainForm::OnLButtonDown(uint32_t, platform::WPARAM, platform::LPARAM lParam, bool& handled) {
     handled = false;

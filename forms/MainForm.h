@@ -18,19 +18,24 @@ public:
     ~MainForm() override;
 
     void InitWindow() override;
-    void Notify(UiLib::TNotifyMsg& msg) override;
 
     // The slide out and back runs on the UI loop, one step per timer (one
     // slide at a time).
     bool Sliding() const { return slideTimer_ != 0; }
 
+    // What each control's notifications do, by type and control name.
+    static const UiLib::TNotifyTable* GetThisMessageMap();
+
 protected:
+    const UiLib::TNotifyTable* GetMessageMap() const override { return GetThisMessageMap(); }
+
     LRESULT OnLButtonDown(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnLButtonUp(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnMouseMove(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT HandleCustomMessage(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
+    void OnModeButton(UiLib::TNotifyMsg&);
     void StartSlide();
     void SlideStep();
 
@@ -39,7 +44,6 @@ private:
     platform::EventLoop* slideLoop_ = nullptr;
     platform::EventLoop::TimerId slideTimer_ = 0;
     UiLib::CControlUI* modeText_ = nullptr;
-    UiLib::CControlUI* buttonT3_ = nullptr;
     UiLib::CControlUI* buttonT4_ = nullptr;
     UiLib::CControlUI* background_ = nullptr;
 };

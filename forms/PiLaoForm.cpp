@@ -6,13 +6,8 @@
 #include "platform/WindowSystem.h"
 #include "uilib/core/ControlUI.h"
 
-using UiLib::CUiString;
-
 PiLaoForm::PiLaoForm(const CoreContext& ctx, std::function<void()> openExercise, const char16_t* skinFile)
     : OrvexForm(skinFile), ctx_(ctx), openExercise_(std::move(openExercise)) {}
-
-
-void PiLaoForm::InitWindow() { exercise_ = m_pm.FindControl(u"btn_ybjc"); }
 
 void PiLaoForm::ShowFatigueReminder() {
     platform::NativeWindow* w = GetHWND();
@@ -23,19 +18,23 @@ void PiLaoForm::ShowFatigueReminder() {
     ShowWindow(true, true);
 }
 
-void PiLaoForm::Notify(UiLib::TNotifyMsg& msg) {
-    if (msg.sType == u"click" && msg.pSender) {
-        const CUiString name = msg.pSender->GetName();
-        if (name == u"btn_ybjc") {
-            if (openExercise_) openExercise_();
-            ShowWindow(false, false);
-            ctx_.SendEvent(kEventRemindExercise);
-        } else if (name == u"btn_ybjcc") {
-            ShowWindow(false, false);
-        }
-    }
-    WindowImplBase::Notify(msg);
+const UiLib::TNotifyTable* PiLaoForm::GetThisMessageMap() {
+    static const UiLib::TNotifyTableEntry entries[] = {
+        UiLib::NotifyEntry<PiLaoForm>(u"click", u"btn_ybjc", &PiLaoForm::OnExerciseButton),
+        UiLib::NotifyEntry<PiLaoForm>(u"click", u"btn_ybjcc", &PiLaoForm::OnCloseButton),
+        UiLib::NotifyEnd(),
+    };
+    static const UiLib::TNotifyTable table{&WindowImplBase::GetThisMessageMap, entries};
+    return &table;
 }
+
+void PiLaoForm::OnExerciseButton(UiLib::TNotifyMsg&) {
+    if (openExercise_) openExercise_();
+    ShowWindow(false, false);
+    ctx_.SendEvent(kEventRemindExercise);
+}
+
+void PiLaoForm::OnCloseButton(UiLib::TNotifyMsg&) { ShowWindow(false, false); }
 
 platform::LRESULT PiLaoForm::OnNcHitTest(uint32_t, platform::WPARAM, platform::LPARAM lParam, bool& handled) {
     handled = true;

@@ -15,17 +15,21 @@ public:
     PiLaoForm(const CoreContext& ctx, std::function<void()> openExercise,
               const char16_t* skinFile = u"pilaotixing.xml");
 
-    void InitWindow() override;
-    void Notify(UiLib::TNotifyMsg& msg) override;
-
     // Moves the popup to (screen width − 250, screen height − 340), topmost, and shows it.
     void ShowFatigueReminder();
 
+    // What each control's notifications do, by type and control name.
+    static const UiLib::TNotifyTable* GetThisMessageMap();
+
 protected:
+    const UiLib::TNotifyTable* GetMessageMap() const override { return GetThisMessageMap(); }
+
     LRESULT OnNcHitTest(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
+    void OnExerciseButton(UiLib::TNotifyMsg&);
+    void OnCloseButton(UiLib::TNotifyMsg&);
+
     const CoreContext& ctx_;
     std::function<void()> openExercise_;
-    UiLib::CControlUI* exercise_ = nullptr;
 };

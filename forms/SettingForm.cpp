@@ -5,6 +5,7 @@
 #include "app/Clock.h"
 #include "app/ColourEngine.h"
 #include "app/ModeController.h"
+#include "forms/ExerciseLook.h"
 #include "online/EventNames.h"
 #include "online/Reports.h"
 #include "online/TipsFeed.h"
@@ -27,9 +28,17 @@ UiLib::COptionUI* AsOption(UiLib::CControlUI* c) {
 }  // namespace
 
 SettingForm::SettingForm(const CoreContext& ctx, IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile)
-    : OrvexForm(skinFile), ctx_(ctx), hooks_(std::move(hooks)), player_(ctx, audio, [this](double s) {
-          if (hooks_.creditRest) hooks_.creditRest(s);
-      }) {}
+    : OrvexForm(skinFile),
+      ctx_(ctx),
+      hooks_(std::move(hooks)),
+      player_(
+          audio,
+          [this](const ExerciseView& v) {
+              if (IControlSurface* s = ctx_.services.surface) ShowExercise(v, *s);
+          },
+          [this](double s) {
+              if (hooks_.creditRest) hooks_.creditRest(s);
+          }) {}
 
 
 UiLib::CControlUI* SettingForm::Control(const char16_t* name) const {
@@ -66,69 +75,112 @@ void SettingForm::SelectColourOption(int colour) {
     ctx_.SendEvent(ColourEventName(colour));
 }
 
-void SettingForm::Notify(UiLib::TNotifyMsg& msg) {
-    bool passOn = true;
-    const CUiString name = msg.pSender ? msg.pSender->GetName() : CUiString();
-    if (msg.sType == u"click") {
-        if (name == u"btnExit") {
-            ShowWindow(false, false);
-        } else if (name == u"btn_clk_to1" || name == u"btn_clk_to2") {
-            if (hooks_.openAddress) hooks_.openAddress(kContactAddress);
-        } else if (name == u"btn_clk_to3") {
-            if (hooks_.openAddress) hooks_.openAddress(kWebSite);
-        } else if (name == u"btnSetting") {
-            player_.PauseExerciseAudio();
-            if (hooks_.showBubble) hooks_.showBubble();
-        } else if (name == u"optHuyan") {
-            StopExercise();
-            SelectPage(0);
-            ctx_.SendEvent(kEventMainProtect);
-        } else if (name == u"optJiankang") {
-            StopExercise();
-            SelectPage(1);
-            PickTip(TickCountMs(), [this](const std::u16string& tip) {
-                if (auto* text = Control(u"HuYantieshi")) text->SetText(tip.c_str());
-            });
-            StartTipsFetch();
-            ctx_.SendEvent(kEventMainHealth);
-        } else if (name == u"optGuanYu") {
-            StopExercise();
-            SelectPage(2);
-            ctx_.SendEvent(kEventMainAbout);
-        } else if (name == u"btn_showyanbaojiancao1") {
-            StopExercise();
-            SelectPage(3);
-            if (auto* o = AsOption(Control(u"optJiankang"))) o->Selected(false);
-            ctx_.SendEvent(kEventHealthExercise);
-        } else if (name == u"btn_quityanbaojiancao") {
-            SelectPage(1);
-            if (auto* o = AsOption(Control(u"optJiankang"))) o->Selected(true);
-        } else if (name == u"btn_resetyanbaojiancao") {
-            SelectPage(3);
-        } else if (name == u"btn_startyanbaojiancao") {
-            player_.Start();
-            ctx_.SendEvent(kEventHealthStartExercise);
-        } else if (name == u"btn_startyanbaojiancao1") {
-            player_.TogglePause();
-        } else if (name == u"btn_mode" || name == u"txt_mode") {
-            // Resuming from pause is not passed on to the notify pump.
-            if (CycleProtectionMode(ctx_.app)) passOn = false;
-        } else {
-            for (int c = 1; c <= 5; ++c)
-                if (name == CUiString::Format("opt_yanse%d", c)) SelectColourOption(c);
-        }
-    } else if (msg.sType == u"valuechanged" && name == u"slider1") {
-        if (auto* s = static_cast<UiLib::CSliderUI*>(msg.pSender->GetInterface(u"Slider"))) StrengthChosen(s->GetValue());
-    } else if (msg.sType == u"selectchanged" && name == u"chk_zhumian") {
-        auto* o = AsOption(msg.pSender);
-        const bool on = o && o->IsSelected();
-        SetSleepAid(ctx_.app, on);
-        ctx_.SendEvent(on ? kEventProtectNightTrue : kEventProtectNightFalse);
-    } else if (msg.sType == u"selectchanged" && name == u"chk_reports") {
-        auto* o = AsOption(msg.pSender);
-        if (ctx_.services.reports) ctx_.services.reports->Switch(o && o->IsSelected());
-    }
-    if (passOn) WindowImplBase::Notify(msg);
+const UiLib::TNotifyTable* SettingForm::GetThisMessageMap() {
+    using UiLib::NotifyEntry;
+    static const UiLib::TNotifyTableEntry entries[] = {
+        NotifyEntry<SettingForm>(u"click", u"btnExit", &SettingForm::OnExitButton),
+        NotifyEntry<SettingForm>(u"click", u"btn_clk_to1", &SettingForm::OnContactLink),
+        NotifyEntry<SettingForm>(u"click", u"btn_clk_to2", &SettingForm::OnContactLink),
+        NotifyEntry<SettingForm>(u"click", u"btn_clk_to3", &SettingForm::OnWebSiteLink),
+        NotifyEntry<SettingForm>(u"click", u"btnSetting", &SettingForm::OnSettingsButton),
+        NotifyEntry<SettingForm>(u"click", u"optHuyan", &SettingForm::OnProtectionOption),
+        NotifyEntry<SettingForm>(u"click", u"optJiankang", &SettingForm::OnHealthOption),
+        NotifyEntry<SettingForm>(u"click", u"optGuanYu", &SettingForm::OnAboutOption),
+        NotifyEntry<SettingForm>(u"click", u"btn_showyanbaojiancao1", &SettingForm::OnExerciseIntroduction),
+        NotifyEntry<SettingForm>(u"click", u"btn_quityanbaojiancao", &SettingForm::OnExerciseQuit),
+        NotifyEntry<SettingForm>(u"click", u"btn_resetyanbaojiancao", &SettingForm::OnExerciseAgain),
+        NotifyEntry<SettingForm>(u"click", u"btn_startyanbaojiancao", &SettingForm::OnExerciseStart),
+        NotifyEntry<SettingForm>(u"click", u"btn_startyanbaojiancao1", &SettingForm::OnExercisePlayPause),
+        NotifyEntry<SettingForm>(u"click", u"btn_mode", &SettingForm::OnModeClick),
+        NotifyEntry<SettingForm>(u"click", u"txt_mode", &SettingForm::OnModeClick),
+        NotifyEntry<SettingForm>(u"click", u"opt_yanse1", &SettingForm::OnColourOption<1>),
+        NotifyEntry<SettingForm>(u"click", u"opt_yanse2", &SettingForm::OnColourOption<2>),
+        NotifyEntry<SettingForm>(u"click", u"opt_yanse3", &SettingForm::OnColourOption<3>),
+        NotifyEntry<SettingForm>(u"click", u"opt_yanse4", &SettingForm::OnColourOption<4>),
+        NotifyEntry<SettingForm>(u"click", u"opt_yanse5", &SettingForm::OnColourOption<5>),
+        NotifyEntry<SettingForm>(u"valuechanged", u"slider1", &SettingForm::OnSliderReleased),
+        NotifyEntry<SettingForm>(u"selectchanged", u"chk_zhumian", &SettingForm::OnSleepAidCheck),
+        NotifyEntry<SettingForm>(u"selectchanged", u"chk_reports", &SettingForm::OnReportsCheck),
+        UiLib::NotifyEnd(),
+    };
+    static const UiLib::TNotifyTable table{&WindowImplBase::GetThisMessageMap, entries};
+    return &table;
+}
+
+void SettingForm::OnExitButton(UiLib::TNotifyMsg&) { ShowWindow(false, false); }
+
+void SettingForm::OnContactLink(UiLib::TNotifyMsg&) {
+    if (hooks_.openAddress) hooks_.openAddress(kContactAddress);
+}
+
+void SettingForm::OnWebSiteLink(UiLib::TNotifyMsg&) {
+    if (hooks_.openAddress) hooks_.openAddress(kWebSite);
+}
+
+void SettingForm::OnSettingsButton(UiLib::TNotifyMsg&) {
+    player_.PauseExerciseAudio();
+    if (hooks_.showBubble) hooks_.showBubble();
+}
+
+void SettingForm::OnProtectionOption(UiLib::TNotifyMsg&) {
+    StopExercise();
+    SelectPage(0);
+    ctx_.SendEvent(kEventMainProtect);
+}
+
+void SettingForm::OnHealthOption(UiLib::TNotifyMsg&) {
+    StopExercise();
+    SelectPage(1);
+    PickTip(TickCountMs(), [this](const std::u16string& tip) {
+        if (auto* text = Control(u"HuYantieshi")) text->SetText(tip.c_str());
+    });
+    StartTipsFetch();
+    ctx_.SendEvent(kEventMainHealth);
+}
+
+void SettingForm::OnAboutOption(UiLib::TNotifyMsg&) {
+    StopExercise();
+    SelectPage(2);
+    ctx_.SendEvent(kEventMainAbout);
+}
+
+void SettingForm::OnExerciseIntroduction(UiLib::TNotifyMsg&) {
+    StopExercise();
+    SelectPage(3);
+    if (auto* o = AsOption(Control(u"optJiankang"))) o->Selected(false);
+    ctx_.SendEvent(kEventHealthExercise);
+}
+
+void SettingForm::OnExerciseQuit(UiLib::TNotifyMsg&) {
+    SelectPage(1);
+    if (auto* o = AsOption(Control(u"optJiankang"))) o->Selected(true);
+}
+
+void SettingForm::OnExerciseAgain(UiLib::TNotifyMsg&) { SelectPage(3); }
+
+void SettingForm::OnExerciseStart(UiLib::TNotifyMsg&) {
+    player_.Start();
+    ctx_.SendEvent(kEventHealthStartExercise);
+}
+
+void SettingForm::OnExercisePlayPause(UiLib::TNotifyMsg&) { player_.TogglePause(); }
+
+void SettingForm::OnModeClick(UiLib::TNotifyMsg&) { CycleProtectionMode(ctx_.app); }
+
+void SettingForm::OnSliderReleased(UiLib::TNotifyMsg& msg) {
+    if (auto* s = static_cast<UiLib::CSliderUI*>(msg.pSender->GetInterface(u"Slider"))) StrengthChosen(s->GetValue());
+}
+
+void SettingForm::OnSleepAidCheck(UiLib::TNotifyMsg& msg) {
+    auto* o = AsOption(msg.pSender);
+    const bool on = o && o->IsSelected();
+    SetSleepAid(ctx_.app, on);
+    ctx_.SendEvent(on ? kEventProtectNightTrue : kEventProtectNightFalse);
+}
+
+void SettingForm::OnReportsCheck(UiLib::TNotifyMsg& msg) {
+    auto* o = AsOption(msg.pSender);
+    if (ctx_.services.reports) ctx_.services.reports->Switch(o && o->IsSelected());
 }
 
 void SettingForm::ToggleFromTray() {
@@ -272,7 +324,7 @@ platform::LRESULT SettingForm::HandleCustomMessage(uint32_t msg, platform::WPARA
     handled = false;
     if (msg == platform::WM_TIMER && wParam == kUsageTimer) {
         if (hooks_.usageTick) hooks_.usageTick();
-    } else if (msg == platform::WM_TIMER && wParam == ExercisePlayer::kTimer) {
+    } else if (msg == platform::WM_TIMER && wParam == kExerciseTimer) {
         player_.ExerciseTick();
     } else if (msg == platform::WM_COMMAND && platform::LoWord(wParam) == kExitCommand) {
         if (hooks_.exit) hooks_.exit();

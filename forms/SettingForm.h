@@ -15,6 +15,7 @@
 namespace UiLib {
 class CSliderUI;
 }
+struct CoreContext;
 
 class SettingForm : public OrvexForm {
 public:
@@ -43,7 +44,6 @@ public:
     SettingForm(const CoreContext& ctx, IExerciseAudio& audio, Hooks hooks, const char16_t* skinFile = u"Setting.xml");
 
     void InitWindow() override;
-    void Notify(UiLib::TNotifyMsg& msg) override;
 
     // Left click on the tray icon: hide when visible, else show page 0.
     void ToggleFromTray();
@@ -57,7 +57,12 @@ public:
     static constexpr const char* kContactAddress = "https://github.com/tavolen/tavolen/issues";
     static constexpr const char* kWebSite = kTavolenWebSite;
 
+    // What each control's notifications do, by type and control name.
+    static const UiLib::TNotifyTable* GetThisMessageMap();
+
 protected:
+    const UiLib::TNotifyTable* GetMessageMap() const override { return GetThisMessageMap(); }
+
     LRESULT OnNcHitTest(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnLButtonDown(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
     LRESULT OnLButtonUp(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
@@ -65,6 +70,27 @@ protected:
     LRESULT HandleCustomMessage(uint32_t msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
 private:
+    void OnExitButton(UiLib::TNotifyMsg&);
+    void OnContactLink(UiLib::TNotifyMsg&);
+    void OnWebSiteLink(UiLib::TNotifyMsg&);
+    void OnSettingsButton(UiLib::TNotifyMsg&);
+    void OnProtectionOption(UiLib::TNotifyMsg&);
+    void OnHealthOption(UiLib::TNotifyMsg&);
+    void OnAboutOption(UiLib::TNotifyMsg&);
+    void OnExerciseIntroduction(UiLib::TNotifyMsg&);
+    void OnExerciseQuit(UiLib::TNotifyMsg&);
+    void OnExerciseAgain(UiLib::TNotifyMsg&);
+    void OnExerciseStart(UiLib::TNotifyMsg&);
+    void OnExercisePlayPause(UiLib::TNotifyMsg&);
+    void OnModeClick(UiLib::TNotifyMsg&);
+    template <int Colour>
+    void OnColourOption(UiLib::TNotifyMsg&) {
+        SelectColourOption(Colour);
+    }
+    void OnSliderReleased(UiLib::TNotifyMsg& msg);
+    void OnSleepAidCheck(UiLib::TNotifyMsg& msg);
+    void OnReportsCheck(UiLib::TNotifyMsg& msg);
+
     void SelectPage(int page);
     void StopExercise();
     void SelectColourOption(int colour);

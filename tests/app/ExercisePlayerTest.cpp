@@ -1,9 +1,8 @@
-#include "app/AppState.h"
-#include "app/CoreContext.h"
 #include "app/ExercisePlayer.h"
-#include "tests/app/RecordingSurface.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -36,45 +35,71 @@ public:
 
 class Player : public ::testing::Test {
 protected:
-    Player() : player_(ctx_, audio_, [this](double s) { credits_.push_back(s); }, [](int n) {
-                   return "/tmp/ybjc-" + std::to_string(n) + ".mp3";
-               }) {}
+    Player()
+        : player_(
+              audio_, [this](const ExerciseView& v) { views_.push_back(v); },
+              [this](double s) {
+                  credits_.push_back(s);
+                  viewsAtCredit_ = views_.size();
+              },
+              [](int n) { return "/tmp/ybjc-" + std::to_string(n) + ".mp3"; }) {}
+
+    // The one record the last step presented.
+    const ExerciseView& Presented() {
+        EXPECT_FALSE(views_.empty());
+        if (views_.empty()) views_.emplace_back();
+        return views_.back();
+    }
+
     ScriptedAudio audio_;
-    RecordingSurface surface_;
-    AppState app_;
-    CoreContext ctx_{app_, CoreServices{{}, {}, &surface_}};
+    std::vector<ExerciseView> views_;
     std::vector<double> credits_;
+    size_t viewsAtCredit_ = 0;
     ExercisePlayer player_;
 };
 
 }  // namespace
 
+TEST_F(Player, StartShowsThePlayerPagePlayingAndTicking) {
+    player_.Start();
+    ASSERT_EQ(views_.size(), 1u);
+    const ExerciseView& v = views_[0];
+    EXPECT_EQ(v.page, ExercisePage::Player);
+    EXPECT_EQ(v.ticking, true);
+    EXPECT_EQ(v.paused, false);
+    EXPECT_FALSE(v.texts || v.countdown || v.animation || v.animationRuns);
+    EXPECT_EQ(audio_.lastPath, "/tmp/ybjc-1.mp3");
+    EXPECT_EQ(audio_.plays, 1);
+}
+
 TEST_F(Player, CountdownAndAnimationFollowThePosition) {
     player_.Start();
-    EXPECT_TRUE(surface_.Has("Settings LeftTab page 4"));
-    EXPECT_TRUE(surface_.Has("Settings timer1001 restart 100"));
-    EXPECT_EQ(audio_.lastPath, "/tmp/ybjc-1.mp3");
     struct Case {
         int64_t position;
         const char* countdown;
-        const char* gif;  // nullptr: the animation is left alone
-    } cases[] = {{0, "40", "yanbaojiancao\\GIF\\1-2.gif"},
-                 {999, "39", "yanbaojiancao\\GIF\\1-2.gif"},
-                 {4000, "36", nullptr},
-                 {4001, "35", "yanbaojiancao\\GIF\\1.gif"},
-                 {40500, "00", "yanbaojiancao\\GIF\\1.gif"}};
+        bool animationChanges;  // false: the animation is left alone
+        bool opening;
+    } cases[] = {{0, "40", true, true},
+                 {999, "39", true, true},
+                 {4000, "36", false, false},
+                 {4001, "35", true, false},
+                 {40500, "00", true, false}};
     for (const Case& c : cases) {
-        surface_.Clear();
         audio_.position = c.position;
         player_.ExerciseTick();
-        EXPECT_TRUE(surface_.Has(std::string("Settings text_yb_time text ") + c.countdown)) << c.position;
-        auto gif = surface_.Matching("Settings gif_tavolen gif ");
-        if (c.gif) {
-            EXPECT_EQ(gif, std::vector<std::string>{std::string("Settings gif_tavolen gif ") + c.gif}) << c.position;
-        } else {
-            EXPECT_TRUE(gif.empty()) << c.position;
+        const ExerciseView& v = Presented();
+        EXPECT_EQ(v.countdown, std::string(c.countdown)) << c.position;
+        ASSERT_EQ(v.animation.has_value(), c.animationChanges) << c.position;
+        if (c.animationChanges) {
+            EXPECT_EQ(v.animation->section, 1) << c.position;
+            EXPECT_EQ(v.animation->opening, c.opening) << c.position;
         }
-        EXPECT_TRUE(surface_.Has("Settings text_yb_xiaojie text 第一节:按揉太阳穴"));
+        ASSERT_TRUE(v.texts);
+        EXPECT_EQ(v.texts->section, 1);
+        EXPECT_EQ(v.texts->title, "第一节:按揉太阳穴");
+        EXPECT_EQ(v.texts->instruction, "食指请按太阳穴，其余四指微握拳，力道适中揉一圈，醒脑醒眼好处多");
+        // A tick within a section neither touches the clock, the button nor the page.
+        EXPECT_FALSE(v.ticking || v.paused || v.page || v.animationRuns) << c.position;
     }
 }
 
@@ -83,15 +108,14 @@ TEST_F(Player, PauseFreezesAndResumeRestarts) {
     player_.TogglePause();
     EXPECT_TRUE(player_.Paused());
     EXPECT_EQ(audio_.pauses, 1);
-    EXPECT_TRUE(surface_.Has("Settings btn_startyanbaojiancao1 bkimage yanbaojiancao\\ybjcks.png"));
-    EXPECT_TRUE(surface_.Has("Settings gif_tavolen gif stop"));
-    surface_.Clear();
+    EXPECT_EQ(Presented().paused, true);
+    EXPECT_EQ(Presented().animationRuns, false);
     player_.TogglePause();
     EXPECT_FALSE(player_.Paused());
     EXPECT_EQ(audio_.resumes, 1);
-    EXPECT_EQ(surface_.Ops(), (std::vector<std::string>{
-                                  "Settings gif_tavolen gif play",
-                                  "Settings btn_startyanbaojiancao1 bkimage yanbaojiancao\\ybjczt.png"}));
+    EXPECT_EQ(Presented().paused, false);
+    EXPECT_EQ(Presented().animationRuns, true);
+    EXPECT_FALSE(Presented().ticking || Presented().page);
 }
 
 TEST_F(Player, FiveSectionsThenTheEndPageAndRestCredit) {
@@ -103,14 +127,31 @@ TEST_F(Player, FiveSectionsThenTheEndPageAndRestCredit) {
         audio_.position = 40600;
         audio_.stopped = true;
         player_.ExerciseTick();
+        // The tick that moves on still shows the texts of the section that ended.
+        const ExerciseView& v = Presented();
+        ASSERT_TRUE(v.texts);
+        EXPECT_EQ(v.texts->section, section);
+        EXPECT_EQ(v.texts->title, ExerciseSectionText(section).title);
+        if (section < 5) {
+            EXPECT_EQ(v.ticking, true) << section;
+            EXPECT_EQ(v.paused, false) << section;
+            ASSERT_TRUE(v.animation) << section;
+            EXPECT_EQ(v.animation->section, section + 1);
+            EXPECT_FALSE(v.page) << section;
+        }
     }
     EXPECT_EQ(audio_.opens, 5);
     EXPECT_EQ(audio_.lastPath, "/tmp/ybjc-5.mp3");
     EXPECT_EQ(audio_.closes, 5);
     EXPECT_FALSE(player_.DeviceOpen());
     EXPECT_EQ(credits_, std::vector<double>{1800});
-    EXPECT_TRUE(surface_.Has("Settings LeftTab page 5"));
-    EXPECT_EQ(surface_.Ops().back(), "Settings LeftTab page 5");
+    const ExerciseView& end = Presented();
+    EXPECT_EQ(end.page, ExercisePage::End);
+    EXPECT_EQ(end.ticking, false);
+    EXPECT_EQ(end.animationRuns, false);
+    EXPECT_FALSE(end.countdown || end.animation);
+    // The end page comes after the credit, as the routine's last word.
+    EXPECT_EQ(viewsAtCredit_, views_.size() - 1);
 }
 
 TEST_F(Player, RestartWhilePlayingClosesTheDeviceFirst) {
@@ -130,10 +171,12 @@ TEST_F(Player, AbandoningStopsAtOnceWithoutCredit) {
     player_.Start();
     player_.Abandon();
     EXPECT_FALSE(player_.DeviceOpen());
-    EXPECT_TRUE(surface_.Has("Settings timer1001 kill"));
+    EXPECT_EQ(Presented().ticking, false);
     EXPECT_TRUE(credits_.empty());
-    player_.TogglePause();  // nothing open: nothing to pause
+    const size_t shown = views_.size();
+    player_.TogglePause();  // nothing open: nothing to pause, nothing to show
     EXPECT_EQ(audio_.pauses, 0);
+    EXPECT_EQ(views_.size(), shown);
 }
 
 TEST_F(Player, ARecordingThatCannotOpenEndsItsSection) {

@@ -197,6 +197,4 @@ TEST(HealthFormat, DateLabelAndLevels) {
     EXPECT_EQ(FatigueLevelOf(1799.9), FatigueLevel::Rested);
     EXPECT_EQ(FatigueLevelOf(1800.0), FatigueLevel::Tiring);
     EXPECT_EQ(FatigueLevelOf(3600.0), FatigueLevel::Fatigued);
-    EXPECT_STREQ(FatigueImagesOf(FatigueLevel::Fatigued).face, "Setting\\dqzt05.png");
-    EXPECT_STREQ(FatigueImagesOf(FatigueLevel::Rested).optionSelected, "Setting\\4-1.png");
 }

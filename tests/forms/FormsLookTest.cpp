@@ -1,22 +1,11 @@
 // Presentation records as the forms show them: which control of which
 // window gets what, and in which order.
 #include "forms/FormsLook.h"
-#include "tests/app/RecordingSurface.h"
+#include "tests/forms/LookCase.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 namespace {
-
-using Ops = std::vector<std::string>;
-
-Ops Shown(const Presentation& p) {
-    RecordingSurface s;
-    ShowOnForms(p, s);
-    return s.Ops();
-}
 
 Presentation Announced(ProtectionLook look, const char* text, const char* strength = "") {
     Presentation p;
@@ -32,11 +21,7 @@ Presentation WithColours(bool enabled, int chosen, const char* text) {
     return p;
 }
 
-struct Case {
-    const char* what;
-    Presentation record;
-    Ops ops;
-};
+using Case = LookCase<Presentation>;
 
 }  // namespace
 
@@ -82,7 +67,7 @@ TEST(FormsLook, EachRecordWritesItsControlsAndTheTimerRestartComesLast) {
         {"the tool window hidden", hidden, {"Tool window hide"}},
         {"nothing", Presentation(), {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Shown(c.record), c.ops) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Shown(c.record, ShowOnForms), c.ops) << c.what;
 }
 
 TEST(FormsLook, ColourOptionsAreRefusedAllOrChosenOne) {
@@ -109,5 +94,5 @@ TEST(FormsLook, ColourOptionsAreRefusedAllOrChosenOne) {
          {"Settings opt_yanse1 enable", "Settings opt_yanse2 enable", "Settings opt_yanse3 enable",
           "Settings opt_yanse4 enable", "Settings opt_yanse5 enable"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Shown(c.record), c.ops) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Shown(c.record, ShowOnForms), c.ops) << c.what;
 }

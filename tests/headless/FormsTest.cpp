@@ -238,3 +238,30 @@ TEST_F(HeadlessForms, ReminderSitsAboveTheScreenCornerAndItsButtonsClose) {
     EXPECT_FALSE(reminder->GetHWND()->IsVisible());
     EXPECT_EQ(opened, 1);
 }
+
+// Every control a form's notification table names is in the form's skin: a
+// misspelt name would leave its control without a handler, unnoticed.
+TEST_F(HeadlessForms, NotificationTablesNameControlsOfTheirSkins) {
+    bubble = std::make_unique<BooleanForm>(ctx_, BooleanForm::Hooks{});
+    Open(*bubble, u"Tavolen气泡窗口", false);
+    reminder = std::make_unique<PiLaoForm>(ctx_, [] {});
+    Open(*reminder, u"Tavolen疲劳提醒", false);
+    struct Case {
+        UiLib::WindowImplBase& form;
+        const UiLib::TNotifyTable* table;
+    } cases[] = {{Settings(), SettingForm::GetThisMessageMap()},
+                 {Tool(), MainForm::GetThisMessageMap()},
+                 {*bubble, BooleanForm::GetThisMessageMap()},
+                 {*reminder, PiLaoForm::GetThisMessageMap()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form.GetSkinFile().ToUtf8());
+        int named = 0;
+        for (const UiLib::TNotifyTableEntry* e = c.table->entries; e->kind != UiLib::kNotifyEnd; ++e) {
+            if (!e->control || !*e->control) continue;
+            ++named;
+            EXPECT_NE(ControlOf(c.form, e->control), nullptr) << UiLib::CUiString(e->control).ToUtf8();
+        }
+        // The form's own table, not its base's alone, routes its controls.
+        EXPECT_GT(named, 0);
+    }
+}
