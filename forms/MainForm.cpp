@@ -102,8 +102,11 @@ void MainForm::SlideStep() {
     platform::WindowSystem* ws = GetWindowSystem();
     if (!w || !ws || !slideLoop_) return;
     const platform::Rect r = w->GetWindowRect();
+    // Where the pointer cannot be known outside our windows the widget does
+    // not wait for it to leave.
     const platform::Point p = ws->GetCursorPos();
-    const bool inside = p.x >= r.left && p.x < r.right + 10 && p.y >= r.top && p.y < r.bottom;
+    const bool inside = ws->Has(platform::Capability::GlobalPointer) && p.x >= r.left && p.x < r.right + 10 &&
+                        p.y >= r.top && p.y < r.bottom;
     const ToolSlide::Step step = slide_.Next(r.left, inside, ws->ScreenSize().cx);
     if (step.move)
         w->SetWindowPos(platform::HWND_TOPMOST, step.x, r.top, 0, 0, platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
