@@ -1,6 +1,7 @@
 #include "root/ControlCommands.h"
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
@@ -39,6 +40,24 @@ std::optional<int> Number(const std::string& text) {
     for (char c : text)
         if (c < '0' || c > '9') return std::nullopt;
     return std::atoi(text.c_str());
+}
+
+// Skin names and window titles are short: a longer one is no name of ours.
+constexpr size_t kMaxName = 64;
+
+bool ControlName(const std::string& text) {
+    if (text.empty() || text.size() > kMaxName) return false;
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+// A title is UTF-8 without spaces or control characters.
+bool WindowTitle(const std::string& text) {
+    if (text.empty() || text.size() > kMaxName) return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
+    return true;
 }
 
 const char* ModeName(ProtectionStatus::Mode mode) {
@@ -80,6 +99,14 @@ std::optional<ControlRequest> ParseControlRequest(const std::string& line) {
         return r;
     }
     return std::nullopt;
+}
+
+std::optional<WhereRequest> ParseWhereRequest(const std::string& line) {
+    std::istringstream in(line);
+    std::string word, window, control, extra;
+    in >> word >> window >> control >> extra;
+    if (word != "where" || !extra.empty() || !WindowTitle(window) || !ControlName(control)) return std::nullopt;
+    return WhereRequest{window, control};
 }
 
 bool ChangesState(const ControlRequest& request) { return request.kind != Kind::Status; }

@@ -16,6 +16,16 @@ struct ControlRequest {
 // that is no valid request (unknown word, value missing or out of range).
 std::string FormatControlRequest(const ControlRequest& request);
 std::optional<ControlRequest> ParseControlRequest(const std::string& line);
+// A debugging aid (answered only under TAVOLEN_DEBUG): "where <window title>
+// <control name>" asks where a control is on the screen, so that a check of
+// the whole program can click it by name.
+struct WhereRequest {
+    std::string window;
+    std::string control;
+};
+// Nothing for any other line, or for names too long or of odd characters.
+std::optional<WhereRequest> ParseWhereRequest(const std::string& line);
+
 // Whether the request changes something (and so needs a running instance).
 bool ChangesState(const ControlRequest& request);
 

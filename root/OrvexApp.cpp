@@ -10,6 +10,7 @@
 #include "app/InterfaceLanguage.h"
 #include "app/Project.h"
 #include "forms/BooleanForm.h"
+#include "forms/ControlPlace.h"
 #include "forms/MainForm.h"
 #include "forms/TextDump.h"
 #include "forms/FormsLook.h"
@@ -70,6 +71,12 @@ int RefuseToStart(const platform::SingleInstance& instance) {
 }
 
 UiLib::CUiString CUiStringOf(const std::string& utf8) { return UiLib::CUiString::FromUtf8(utf8); }
+
+// The windows' titles, which also name them to `where`.
+constexpr const char16_t* kSettingsTitle = u"Tavolen设置窗";
+constexpr const char16_t* kBubbleTitle = u"Tavolen气泡窗口";
+constexpr const char16_t* kReminderTitle = u"Tavolen疲劳提醒";
+constexpr const char16_t* kToolTitle = u"Tavolen工具窗";
 }  // namespace
 
 COrvexApp::COrvexApp() { ctx_.services.reports = &reports_; }
@@ -194,6 +201,8 @@ int COrvexApp::Command(const ControlRequest& request) {
 }
 
 std::string COrvexApp::Obey(const std::string& line) {
+    if (platform::DebugEnabled())
+        if (const std::optional<WhereRequest> where = ParseWhereRequest(line)) return Where(*where);
     const std::optional<ControlRequest> request = ParseControlRequest(line);
     if (!request || !settings_) return ErrorReply("unknown command: " + line);
     AppState& app = app_;
@@ -248,6 +257,34 @@ std::string COrvexApp::Obey(const std::string& line) {
     status.sleepAid = app.SleepDimActive();
     status.continuousUseMinutes = static_cast<int>(app.fatigueSeconds / 60);
     return OkReply(FormatStatus(status, request->json));
+}
+
+OrvexForm* COrvexApp::FormTitled(const std::string& titleUtf8) const {
+    const std::pair<const char16_t*, OrvexForm*> forms[] = {
+        {kSettingsTitle, settings_.get()},
+        {kBubbleTitle, bubble_.get()},
+        {kReminderTitle, reminder_.get()},
+        {kToolTitle, tool_.get()},
+    };
+    for (const auto& [title, form] : forms)
+        if (form && UiLib::CUiString(title).ToUtf8() == titleUtf8) return form;
+    return nullptr;
+}
+
+std::string COrvexApp::Where(const WhereRequest& where) {
+    OrvexForm* form = FormTitled(where.window);
+    if (!form) return ErrorReply("no window " + where.window);
+    platform::Rect r;
+    switch (FindControlPlace(*form, where.control, r)) {
+        case ControlPlace::Unknown:
+            return ErrorReply("no control " + where.control + " in " + where.window);
+        case ControlPlace::Hidden:
+            return ErrorReply(where.control + " is not shown");
+        case ControlPlace::Shown:
+            break;
+    }
+    return OkReply(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.Width()) + " " +
+                   std::to_string(r.Height()));
 }
 
 int COrvexApp::HandOver() {
@@ -399,22 +436,22 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     platform::WindowStyle style;
     style.layered = true;
     style.skipTaskbar = true;
-    settings_->Create(*uiContext_, nullptr, u"Tavolen设置窗", style, 0, 0, 0, 0);
+    settings_->Create(*uiContext_, nullptr, kSettingsTitle, style, 0, 0, 0, 0);
     settings_->CenterWindow();
     if (settings_->GetHWND())
         instance_->PublishInstanceWindow({static_cast<uint32_t>(settings_->GetHWND()->Id()), platform_->DisplayName()});
     platform::WindowStyle topmost = style;
     topmost.topmost = true;
-    bubble_->Create(*uiContext_, nullptr, u"Tavolen气泡窗口", topmost, 0, 0, 0, 0);
+    bubble_->Create(*uiContext_, nullptr, kBubbleTitle, topmost, 0, 0, 0, 0);
     bubble_->CenterWindow();
     bubble_->ShowWindow(false, false);
-    reminder_->Create(*uiContext_, nullptr, u"Tavolen疲劳提醒", topmost, 0, 0, 0, 0);
+    reminder_->Create(*uiContext_, nullptr, kReminderTitle, topmost, 0, 0, 0, 0);
     reminder_->ShowWindow(false, false);
     // The docked tool window hangs over the screen edge: only override-redirect
     // keeps window managers from pulling it back on screen.
     platform::WindowStyle toolStyle = topmost;
     toolStyle.overrideRedirect = true;
-    tool_->Create(*uiContext_, nullptr, u"Tavolen工具窗", toolStyle, 0, 0, 0, 0);
+    tool_->Create(*uiContext_, nullptr, kToolTitle, toolStyle, 0, 0, 0, 0);
 
     surface_->SetWindow(UiWindow::Tool, tool_.get());
     surface_->SetWindow(UiWindow::Settings, settings_.get());

@@ -24,6 +24,7 @@ class SettingForm;
 class MainForm;
 class BooleanForm;
 class PiLaoForm;
+class OrvexForm;
 class SectionAudio;
 namespace platform {
 class WindowSystem;
@@ -60,6 +61,9 @@ private:
     int Command(const struct ControlRequest& request);
     // The running instance's side: one request line in, one reply line out.
     std::string Obey(const std::string& line);
+    // Under TAVOLEN_DEBUG: where a control is on the screen.
+    std::string Where(const struct WhereRequest& where);
+    OrvexForm* FormTitled(const std::string& titleUtf8) const;
     void CreateWindows(const struct CommandLine& cl);
     void RestoreToggles();
     void ShowBubble();

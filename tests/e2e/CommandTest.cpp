@@ -196,3 +196,48 @@ TEST_F(Commands, CommandsThatRaceAreAllCarriedOut) {
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
 }
+
+// Where a control is, asked over the command socket: a debugging aid that a
+// normal start does not answer, and that answers a bad question with an error
+// and goes on.
+TEST_F(Commands, WhereIsAnsweredOnlyUnderDebugAndSafely) {
+    WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
+    auto plain = StartWithStats();
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << plain->Output();
+    EXPECT_EQ(AskWhere("Tavolen设置窗", "opt_yanse3"), "error unknown command: where Tavolen设置窗 opt_yanse3");
+    plain->Signal(SIGTERM);
+    ASSERT_EQ(plain->Wait(5000), 0);
+
+    answersWhere_ = true;
+    auto p = StartWithStats();
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    // The 42-pixel colour option, inside the settings window on the screen.
+    const testsupport::Rect window = testsupport::ScreenRect(dpy_, FindWindow("Tavolen设置窗"));
+    const testsupport::Rect option = ControlRect("Tavolen设置窗", "opt_yanse3");
+    EXPECT_EQ(option.width, 42);
+    EXPECT_EQ(option.height, 42);
+    EXPECT_GE(option.x, window.x);
+    EXPECT_GE(option.y, window.y);
+    EXPECT_LE(option.x + option.width, window.x + window.width);
+    EXPECT_LE(option.y + option.height, window.y + window.height);
+
+    struct Case {
+        std::string window, control, reply;
+    };
+    const Case cases[] = {
+        {"Tavolen设置窗", "no_such_control", "error no control no_such_control in Tavolen设置窗"},
+        {"NoSuchWindow", "opt_yanse3", "error no window NoSuchWindow"},
+        // On a page not shown, and in a hidden window.
+        {"Tavolen设置窗", "chk_reports", "error chk_reports is not shown"},
+        {"Tavolen气泡窗口", "opt_tixing", "error opt_tixing is not shown"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AskWhere(c.window, c.control), c.reply) << c.window << " " << c.control;
+    // Names too long are no question; a line too long for a request is not
+    // even read to its end.
+    const std::string longName(100, 'x'), huge(400, 'x');
+    EXPECT_EQ(AskWhere(longName, longName).rfind("error unknown command", 0), 0u);
+    EXPECT_EQ(AskWhere(huge, huge), "");
+    EXPECT_EQ(StatusLine(), "mode=manual strength=40 colour=1 sleep-aid=off continuous-use=0min\n");
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}

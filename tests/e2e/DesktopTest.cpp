@@ -13,6 +13,7 @@ constexpr const char* kReminder = "Tavolen疲劳提醒";
 
 class Desktop : public ProgramFixture {
 protected:
+    Desktop() { answersWhere_ = true; }
     testsupport::Rect WindowRect(const std::string& title) { return testsupport::ScreenRect(dpy_, FindWindow(title)); }
     // A tap: press and release with nothing in between, as a touchpad sends them.
     void Tap(int x, int y) {
@@ -59,7 +60,7 @@ protected:
         const testsupport::Rect s = WindowRect(kSettings);
         const std::pair<int, int> places[] = {{200, 200}, {s.x + 150, s.y + 40}, {160, 670}};
         for (auto [x, y] : places) {
-            Click(s.x + 560, s.y + 20);  // the gear
+            ClickControl(kSettings, "btnSetting");  // the gear
             ASSERT_TRUE(WaitMapped(kBubble, true, 3000)) << "before the click at " << x << "," << y;
             Click(x, y);
             EXPECT_TRUE(WaitMapped(kBubble, false, 1000)) << "after the click at " << x << "," << y;
@@ -127,8 +128,7 @@ TEST_F(Desktop, SeeThroughWindowsShowNoDarkRimWithoutACompositor) {
     ASSERT_TRUE(WaitMapped(kReminder, true, 8000)) << p->Output();
     ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const testsupport::Rect s = WindowRect(kSettings);
-    Click(s.x + 560, s.y + 20);  // the gear opens the bubble
+    ClickControl(kSettings, "btnSetting");  // the gear opens the bubble
     ASSERT_TRUE(WaitMapped(kBubble, true, 3000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (const char* title : {kReminder, kBubble}) {

@@ -17,11 +17,6 @@
 
 namespace {
 
-// The settings window is centred on the 1920 x 1080 screen: its pages start
-// at (745, 392). The fatigue reminder waits at (1670, 740).
-constexpr int kPageX = 655 + 90, kPageY = 360 + 32;
-constexpr int kReminderX = 1670, kReminderY = 740;
-
 struct Locale {
     const char* name;
     std::map<std::string, std::string> env;
@@ -143,10 +138,10 @@ TEST_P(Languages, TheExerciseRoutineSpeaksTheLocalesLanguage) {
         return env;
     }());
     ASSERT_TRUE(WaitMapped("Tavolen疲劳提醒", true, 8000)) << p->Output();
-    Click(kReminderX + 18 + 93, kReminderY + 237 + 13);  // the introduction page
+    ClickControl("Tavolen疲劳提醒", "btn_ybjc");  // the introduction page
     ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the page slide
-    Click(kPageX + 191 + 93, kPageY + 250 + 15);                 // start
+    ClickControl("Tavolen设置窗", "btn_startyanbaojiancao");      // start
     const std::string last = runtime_ + "/tavolen/ybjc-5.mp3";
     struct stat st {};
     ASSERT_TRUE(testsupport::WaitFor([&] { return stat(last.c_str(), &st) == 0 && st.st_size > 100000; }, 30000))

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "platform/ControlSocket.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/CrtcGamma.h"
 #include "tests/support/TopWindows.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -63,6 +65,7 @@ protected:
     std::unique_ptr<testsupport::ChildProcess> Start(const std::vector<std::string>& args = {},
                                                      std::map<std::string, std::string> extra = {}) {
         auto env = Environment();
+        if (answersWhere_) env["TAVOLEN_DEBUG"] = "1";
         for (auto& [k, v] : extra) env[k] = v;
         return std::make_unique<testsupport::ChildProcess>(Binary(), args, env);
     }
@@ -122,6 +125,39 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
+    // The program's answer to "where <window> <control>" (it answers only
+    // when started with TAVOLEN_DEBUG set); empty when it did not answer.
+    std::string AskWhere(const std::string& window, const std::string& control) {
+        std::string reply;
+        if (platform::SendControlRequest(runtime_ + "/tavolen/tavolen.sock", "where " + window + " " + control, reply,
+                                         2000) != platform::ControlResult::Answered)
+            return {};
+        return reply;
+    }
+    // Where the program shows a control, in screen coordinates, as its own
+    // layout says: waits until the control is shown, a failure when it never is.
+    testsupport::Rect ControlRect(const std::string& window, const std::string& control, int timeoutMs = 5000) {
+        testsupport::Rect r;
+        std::string reply;
+        const bool shown = testsupport::WaitFor(
+            [&] {
+                reply = AskWhere(window, control);
+                std::istringstream in(reply);
+                std::string ok;
+                return in >> ok >> r.x >> r.y >> r.width >> r.height && ok == "ok" && r.width > 0 && r.height > 0;
+            },
+            timeoutMs);
+        if (!shown) ADD_FAILURE() << control << " of " << window << " is not shown: \"" << reply << "\"";
+        return shown ? r : testsupport::Rect();
+    }
+    // A click at the centre of a control.
+    bool ClickControl(const std::string& window, const std::string& control) {
+        const testsupport::Rect r = ControlRect(window, control);
+        if (r.width <= 0) return false;
+        Click(r.x + r.width / 2, r.y + r.height / 2);
+        return true;
+    }
+
     // What the screen shows at (x, y), as 0xRRGGBB.
     unsigned long ScreenPixel(int x, int y) {
         XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
@@ -162,6 +198,9 @@ protected:
             timeoutMs);
     }
 
+    // Start the program with TAVOLEN_DEBUG, so that it answers where its
+    // controls are (and writes its diagnostic lines).
+    bool answersWhere_ = false;
     testsupport::XvfbServer x_;
     testsupport::TempDir home_;
     std::string config_, runtime_;

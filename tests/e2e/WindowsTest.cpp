@@ -19,14 +19,23 @@
 
 namespace {
 
-// The settings window is centred on the 1920 x 1080 screen: 610 x 360 at
-// (655, 360); its pages start below the 32-pixel top row of the right area.
-constexpr int kWindowX = 655, kWindowY = 360;
-constexpr int kPageX = kWindowX + 90, kPageY = kWindowY + 32;
+constexpr const char* kSettings = "Tavolen设置窗";
+constexpr const char* kBubble = "Tavolen气泡窗口";
+constexpr const char* kReminder = "Tavolen疲劳提醒";
+// The strength slider's thumb is 20 pixels wide: its centre runs from 10
+// pixels inside one end of the track to 10 pixels inside the other.
+constexpr int kThumbHalf = 10;
 
+// Programs that tell where their controls are, so that clicks find them.
 class Windows : public ReportingProgram {
 protected:
-    explicit Windows(const testsupport::XvfbOptions& display = testsupport::XvfbOptions()) : ReportingProgram(display) {}
+    explicit Windows(const testsupport::XvfbOptions& display = testsupport::XvfbOptions()) : ReportingProgram(display) {
+        answersWhere_ = true;
+    }
+    // The centre of the slider's thumb at `value`, on the track `track`.
+    static int ThumbX(const testsupport::Rect& track, int value) {
+        return track.x + kThumbHalf + (track.width - 2 * kThumbHalf) * value / 100;
+    }
 };
 
 // The pixel at (x, y) of a skin image, as 0xRRGGBB (the images in question are opaque there).
@@ -40,6 +49,16 @@ unsigned long SkinPixel(const std::string& file, int x, int y) {
     }
     cairo_surface_destroy(png);
     return p;
+}
+
+// The output without the lines that TAVOLEN_DEBUG adds (the chosen language,
+// the interface texts at start and exit).
+std::string WithoutDiagnostics(const std::string& output) {
+    std::istringstream in(output);
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("tavolen: text ", 0) != 0 && line.rfind("tavolen: locale ", 0) != 0) kept += line + "\n";
+    return kept;
 }
 
 double ColourDistance(unsigned long a, unsigned long b) {
@@ -57,9 +76,9 @@ uint16_t Colour3Red255(int level) { return static_cast<uint16_t>(65535 * (1 - 0.
 TEST_F(Windows, ColourOptionStoresReportsAndTints) {
     WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
     auto p = StartWithStats();
-    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
     ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000));
-    Click(kPageX + 247 + 21, kPageY + 226 + 21);  // opt_yanse3, green
+    ClickControl(kSettings, "opt_yanse3");  // green
     EXPECT_TRUE(testsupport::WaitFor([&] { return Settings().find("hycolor=dword:3") != std::string::npos; }, 5000))
         << Settings();
     EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_color_3"); }, 5000));
@@ -78,11 +97,12 @@ TEST_F(Windows, ColourOptionStoresReportsAndTints) {
 // reported once.
 TEST_F(Windows, ChoicesOfAFirstStartAreShownAtTheNextStart) {
     auto p = StartWithStats();
-    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
-    Click(kPageX + 247 + 21, kPageY + 226 + 21);  // opt_yanse3, green
-    // The thumb of value 0 dragged to about 60 on the 388-pixel track.
-    const int trackX = kPageX + 66 + 10, trackY = kPageY + 134 + 9;
-    Drag(trackX, trackY, trackX + (388 - 20) * 60 / 100, trackY);
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
+    ClickControl(kSettings, "opt_yanse3");  // green
+    // The thumb of value 0 dragged to about 60.
+    const testsupport::Rect track = ControlRect(kSettings, "slider1");
+    const int trackY = track.y + track.height / 2;
+    Drag(ThumbX(track, 0), trackY, ThumbX(track, 60), trackY);
     ASSERT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_filter_free"); }, 5000));
     ASSERT_TRUE(testsupport::WaitFor([&] { return Settings().find("FirstRun=dword:0") != std::string::npos; }, 5000))
         << Settings();
@@ -131,9 +151,9 @@ TEST_F(Windows, StoredReportsSwitchDecidesEveryRequest) {
         WriteSettings(std::string("pos=dword:40\nIntelligence=dword:0\n") + c.settings);
         const size_t before = stats_.RequestCount();
         auto p = StartWithStats();
-        ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+        ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
         ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000));
-        Click(kPageX + 247 + 21, kPageY + 226 + 21);  // opt_yanse3, green
+        ClickControl(kSettings, "opt_yanse3");  // green
         ASSERT_TRUE(testsupport::WaitFor([&] { return Settings().find("hycolor=dword:3") != std::string::npos; }, 5000));
         if (!c.requests.empty()) {
             EXPECT_TRUE(testsupport::WaitFor([&] { return stats_.RequestCount() >= before + c.requests.size(); }, 5000));
@@ -160,29 +180,29 @@ TEST_F(Windows, StoredReportsSwitchDecidesEveryRequest) {
 TEST_F(Windows, ReportsCheckBoxOnTheAboutPageSwitchesTheEvents) {
     WriteSettings("pos=dword:40\nIntelligence=dword:0\nreports=dword:0\n");
     auto p = StartWithStats();
-    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
     ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000));
-    const auto showPage = [&](int optionY) {
-        Click(kWindowX + 45, kWindowY + optionY);
+    const auto showPage = [&](const char* option) {
+        ClickControl(kSettings, option);
         std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the page slide
     };
-    constexpr int kProtectionOption = 100, kAboutOption = 261;
-    const int boxX = kPageX + 23 + 11, boxY = kPageY + 297 + 11;
+    constexpr const char* kProtectionOption = "optHuyan";
+    constexpr const char* kAboutOption = "optGuanYu";
 
     showPage(kAboutOption);
-    Click(boxX, boxY);  // shown off, so this switches the reports on
+    ClickControl(kSettings, "chk_reports");  // shown off, so this switches the reports on
     ASSERT_TRUE(testsupport::WaitFor([&] { return Settings().find("reports=dword:1") != std::string::npos; }, 5000))
         << Settings();
     showPage(kProtectionOption);
-    Click(kPageX + 247 + 21, kPageY + 226 + 21);  // opt_yanse3, green
+    ClickControl(kSettings, "opt_yanse3");  // green
     ASSERT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_color_3"); }, 5000));
 
     showPage(kAboutOption);
-    Click(boxX, boxY);  // off again
+    ClickControl(kSettings, "chk_reports");  // off again
     ASSERT_TRUE(testsupport::WaitFor([&] { return Settings().find("reports=dword:0") != std::string::npos; }, 5000))
         << Settings();
     showPage(kProtectionOption);
-    Click(kPageX + 400 + 21, kPageY + 226 + 21);  // opt_yanse5, black
+    ClickControl(kSettings, "opt_yanse5");  // black
     ASSERT_TRUE(testsupport::WaitFor([&] { return Settings().find("hycolor=dword:5") != std::string::npos; }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const std::vector<std::string> expected = {"main_protect", "protect_color_3", "main_about"};
@@ -195,11 +215,12 @@ TEST_F(Windows, ReportsCheckBoxOnTheAboutPageSwitchesTheEvents) {
 TEST_F(Windows, SliderDraggedToZeroPausesAndReportsOnRelease) {
     WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
     auto p = StartWithStats();
-    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
     ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000));
-    // The thumb of value 40 on the 388-pixel track, dragged past its left end.
-    const int thumbX = kPageX + 66 + (388 - 20) * 40 / 100 + 10;
-    Drag(thumbX, kPageY + 134 + 9, kPageX + 20, kPageY + 134 + 9);
+    // The thumb of value 40, dragged past the track's left end.
+    const testsupport::Rect track = ControlRect(kSettings, "slider1");
+    const int trackY = track.y + track.height / 2;
+    Drag(ThumbX(track, 40), trackY, track.x - 46, trackY);
     EXPECT_TRUE(WaitForIdentity(5000));
     EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_filter_stop"); }, 5000));
     EXPECT_FALSE(HasEvent("protect_filter_free"));
@@ -212,10 +233,12 @@ TEST_F(Windows, SliderDraggedToZeroPausesAndReportsOnRelease) {
 TEST_F(Windows, SliderFlickedPastItsLeftEndReportsStopEveryTime) {
     WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
     auto p = StartWithStats();
-    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
     ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000));
-    const int trackY = kPageY + 134 + 9;
-    const int thumbX = kPageX + 66 + (388 - 20) * 40 / 100 + 10;
+    const testsupport::Rect track = ControlRect(kSettings, "slider1");
+    const int trackY = track.y + track.height / 2;
+    const int thumbX = ThumbX(track, 40);
+    const int pastLeftEnd = track.x - 66;
     for (int round = 0; round < 5; ++round) {
         if (round > 0) {
             // Back to about 40 with a click on the track.
@@ -231,7 +254,7 @@ TEST_F(Windows, SliderFlickedPastItsLeftEndReportsStopEveryTime) {
         const size_t before = Events().size();
         MoveTo(thumbX, trackY);
         XTestFakeButtonEvent(dpy_, 1, True, 0);
-        for (int i = 1; i <= 8; ++i) XTestFakeMotionEvent(dpy_, 0, thumbX - (thumbX - kPageX) * i / 8, trackY, 0);
+        for (int i = 1; i <= 8; ++i) XTestFakeMotionEvent(dpy_, 0, thumbX - (thumbX - pastLeftEnd) * i / 8, trackY, 0);
         XTestFakeButtonEvent(dpy_, 1, False, 0);
         XSync(dpy_, False);
         ASSERT_TRUE(testsupport::WaitFor([&] { return Events().size() > before; }, 5000)) << "round " << round;
@@ -247,9 +270,10 @@ TEST_F(Windows, ModeButtonCyclesIntelligentPausedIntelligent) {
     WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
     // 2026-06-01 14:00 UTC: the schedule says 26.
     auto p = Start({}, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()}, {"TAVOLEN_TEST_CLOCK", "1780322400"}});
-    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
     ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000));
-    const int modeX = kPageX + 210 + 50, modeY = kPageY + 43;
+    const testsupport::Rect mode = ControlRect(kSettings, "btn_mode");
+    const int modeX = mode.x + mode.width / 2, modeY = mode.y + mode.height / 2;
     Click(modeX, modeY);  // manual -> intelligent
     EXPECT_TRUE(WaitForGreen255(Colour1Green255(26), 5000));
     EXPECT_TRUE(testsupport::WaitFor([&] { return Settings().find("Intelligence=dword:1") != std::string::npos; }, 5000));
@@ -265,12 +289,12 @@ TEST_F(Windows, ModeButtonCyclesIntelligentPausedIntelligent) {
 TEST_F(Windows, LogonStartHidesTheSettingsWindowAndASecondStartShowsIt) {
     WriteSettings("WindowHiding=dword:0\n");
     auto first = StartWithStats({"-a"});
-    ASSERT_TRUE(testsupport::WaitFor([&] { return FindWindow("Tavolen设置窗") != 0; }, 5000)) << first->Output();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return FindWindow(kSettings) != 0; }, 5000)) << first->Output();
     ASSERT_TRUE(WaitMapped("Tavolen工具窗", true));
-    EXPECT_FALSE(Mapped(FindWindow("Tavolen设置窗")));
+    EXPECT_FALSE(Mapped(FindWindow(kSettings)));
     auto second = StartWithStats();
     EXPECT_EQ(second->Wait(5000), 0) << second->Output();
-    EXPECT_TRUE(WaitMapped("Tavolen设置窗", true));
+    EXPECT_TRUE(WaitMapped(kSettings, true));
     first->Signal(SIGTERM);
     EXPECT_EQ(first->Wait(5000), 0);
 }
@@ -285,7 +309,7 @@ TEST_F(Windows, ToolWindowDocksAtTheRightEdgeAndTheReminderWaitsInTheCorner) {
         return a.x == 1908;
     }, 5000));
     EXPECT_EQ(a.y, 270);
-    Window reminder = FindWindow("Tavolen疲劳提醒");
+    Window reminder = FindWindow(kReminder);
     ASSERT_NE(reminder, 0u);
     XGetWindowAttributes(dpy_, reminder, &a);
     EXPECT_EQ(a.x, 1670);
@@ -299,16 +323,16 @@ TEST_F(Windows, FatigueReminderPopsUpOnceInTheCorner) {
     WriteSettings("pilaotixing=dword:1\n");
     // The counter starts at the threshold: the second tick finds it above.
     auto p = Start({}, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()}, {"TAVOLEN_TEST_FATIGUE_SECONDS", "3600"}});
-    ASSERT_TRUE(WaitMapped("Tavolen疲劳提醒", true, 8000)) << p->Output();
+    ASSERT_TRUE(WaitMapped(kReminder, true, 8000)) << p->Output();
     XWindowAttributes a {};
-    XGetWindowAttributes(dpy_, FindWindow("Tavolen疲劳提醒"), &a);
+    XGetWindowAttributes(dpy_, FindWindow(kReminder), &a);
     EXPECT_EQ(a.x, 1670);
     EXPECT_EQ(a.y, 740);
     // Its close button hides it, and the same episode brings no second popup.
-    Click(1670 + 191 + 7, 740 + 126 + 7);
-    EXPECT_TRUE(WaitMapped("Tavolen疲劳提醒", false));
+    ClickControl(kReminder, "btn_ybjcc");
+    EXPECT_TRUE(WaitMapped(kReminder, false));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    EXPECT_FALSE(Mapped(FindWindow("Tavolen疲劳提醒")));
+    EXPECT_FALSE(Mapped(FindWindow(kReminder)));
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
 }
@@ -317,12 +341,12 @@ TEST_F(Windows, SleepAidRefusesColoursAtNight) {
     WriteSettings("pos=dword:40\nIntelligence=dword:0\nsleephelper=dword:1\nhycolor=dword:1\n");
     // 2026-06-01 22:00 UTC: the sleep aid dims.
     auto p = Start({}, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()}, {"TAVOLEN_TEST_CLOCK", "1780351200"}});
-    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
     // Dimmed green: colour 1 at 40 scaled by 0.9.
     const uint16_t dimmed = static_cast<uint16_t>(Colour1Green255(40) * (0.8 + (1 - 0.8) * (1 - 120.0 / 240)));
     ASSERT_TRUE(WaitForGreen255(dimmed, 5000));
     EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_night_true"); }, 5000));
-    Click(kPageX + 247 + 21, kPageY + 226 + 21);  // green, refused
+    ClickControl(kSettings, "opt_yanse3");  // green, refused
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     EXPECT_EQ(Settings().find("hycolor=dword:3"), std::string::npos) << Settings();
     EXPECT_FALSE(HasEvent("protect_color_3"));
@@ -333,12 +357,10 @@ TEST_F(Windows, SleepAidRefusesColoursAtNight) {
 TEST_F(Windows, BubbleReportsFromTheFourthToggleClick) {
     WriteSettings("pos=dword:40\n");
     auto p = StartWithStats();
-    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
-    Click(kPageX + 460 + 10, kWindowY + 10 + 10);  // btnSetting: the bubble opens beside it
-    ASSERT_TRUE(WaitMapped("Tavolen气泡窗口", true));
-    // The bubble's corner is at (settings right - 140, settings top + 30); opt_tixing at 72,40.
-    const int toggleX = kWindowX + 610 - 140 + 72 + 11, toggleY = kWindowY + 30 + 40 + 11;
-    for (int i = 0; i < 4; ++i) Click(toggleX, toggleY);
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
+    ClickControl(kSettings, "btnSetting");  // the bubble opens beside it
+    ASSERT_TRUE(WaitMapped(kBubble, true));
+    for (int i = 0; i < 4; ++i) ClickControl(kBubble, "opt_tixing");
     EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("setting_tireduse_false"); }, 5000));
     int settingEvents = 0;
     for (const auto& e : Events())
@@ -356,29 +378,31 @@ TEST_F(Windows, ExerciseRoutineFromTheReminderRunsFiveSectionsAndCreditsRest) {
     auto p = Start({"-a"}, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()},
                             {"TAVOLEN_TEST_FATIGUE_SECONDS", "3600"},
                             {"TAVOLEN_TEST_PLAYBACK_RATE", "20"}});
-    ASSERT_TRUE(WaitMapped("Tavolen疲劳提醒", true, 8000)) << p->Output();
-    EXPECT_FALSE(Mapped(FindWindow("Tavolen设置窗")));
-    Click(1670 + 18 + 93, 740 + 237 + 13);  // btn_ybjc: the introduction page
-    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
-    EXPECT_TRUE(WaitMapped("Tavolen疲劳提醒", false));
+    ASSERT_TRUE(WaitMapped(kReminder, true, 8000)) << p->Output();
+    EXPECT_FALSE(Mapped(FindWindow(kSettings)));
+    ClickControl(kReminder, "btn_ybjc");  // the introduction page
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
+    EXPECT_TRUE(WaitMapped(kReminder, false));
     EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("remind_ybjc"); }, 5000));
 
     // The face of the health page (centre of lbl_xiaonian) and the end page's
-    // quit button, each told apart by its own image.
-    const int faceX = kPageX + 300 + 19, faceY = kPageY + 5 + 17;
+    // quit button (a spot of its image left of its text), each told apart by
+    // its own image.
     const unsigned long fatigued = SkinPixel("Setting/dqzt05.png", 19, 17);
     const unsigned long tiring = SkinPixel("Setting/dqzt07.png", 19, 17);
     const unsigned long rested = SkinPixel("Setting/dqzt03.png", 19, 17);
-    const int quitX = kPageX + 25 + 15, quitY = kPageY + 250 + 16;
     const unsigned long quitButton = SkinPixel("yanbaojiancao/ajybjc03.png", 15, 16);
     ASSERT_NE(quitButton, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the page slide
-    EXPECT_GT(ColourDistance(ScreenPixel(quitX, quitY), quitButton), 40) << "end page shown too early";
+    EXPECT_EQ(AskWhere(kSettings, "btn_quityanbaojiancao"), "error btn_quityanbaojiancao is not shown")
+        << "end page shown too early";
 
-    Click(kPageX + 191 + 93, kPageY + 250 + 15);  // "开始"
+    ClickControl(kSettings, "btn_startyanbaojiancao");  // "开始"
     EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("health_ksybjc"); }, 5000));
+    const testsupport::Rect quit = ControlRect(kSettings, "btn_quityanbaojiancao", 40000);
+    const int quitX = quit.x + 15, quitY = quit.y + 16;
     ASSERT_TRUE(testsupport::WaitFor([&] { return ColourDistance(ScreenPixel(quitX, quitY), quitButton) < 20; },
-                                     40000))
+                                     5000))
         << "the end page never came";
     // Every section wrote and played its own recording.
     for (int n = 1; n <= 5; ++n) {
@@ -390,6 +414,8 @@ TEST_F(Windows, ExerciseRoutineFromTheReminderRunsFiveSectionsAndCreditsRest) {
     Click(quitX, quitY);  // "退出眼保健操": the health page
     // Half an hour of rest credit takes the counter from just over 3600 to
     // just over 1800: the tiring face, not the fatigued nor the rested one.
+    const testsupport::Rect face = ControlRect(kSettings, "lbl_xiaonian");
+    const int faceX = face.x + face.width / 2, faceY = face.y + face.height / 2;
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             const unsigned long face = ScreenPixel(faceX, faceY);
@@ -413,12 +439,12 @@ TEST_F(WindowsWithoutRandr, OneLineSaysSoAndAllButTheTintWorks) {
     auto p = Start({}, {{"TAVOLEN_STATS_URL", stats_.BaseUrl()},
                         {"TAVOLEN_TEST_FATIGUE_SECONDS", "3600"},
                         {"TAVOLEN_TEST_PLAYBACK_RATE", "20"}});
-    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
-    ASSERT_TRUE(WaitMapped("Tavolen疲劳提醒", true, 8000)) << p->Output();
-    Click(1670 + 18 + 93, 740 + 237 + 13);  // the reminder's btn_ybjc: the introduction page
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
+    ASSERT_TRUE(WaitMapped(kReminder, true, 8000)) << p->Output();
+    ClickControl(kReminder, "btn_ybjc");  // the introduction page
     EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("remind_ybjc"); }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the page slide
-    Click(kPageX + 191 + 93, kPageY + 250 + 15);  // "开始"
+    ClickControl(kSettings, "btn_startyanbaojiancao");  // "开始"
     EXPECT_TRUE(testsupport::WaitFor([&] { return HasEvent("health_ksybjc"); }, 5000));
     struct stat st {};
     EXPECT_TRUE(testsupport::WaitFor([&] { return stat((runtime_ + "/tavolen/ybjc-1.mp3").c_str(), &st) == 0; }, 5000));
@@ -426,8 +452,8 @@ TEST_F(WindowsWithoutRandr, OneLineSaysSoAndAllButTheTintWorks) {
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
 
-    const std::string out = p->Output();
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    const std::string out = WithoutDiagnostics(p->Output());
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << p->Output();
     EXPECT_NE(out.find("no RandR"), std::string::npos) << out;
     EXPECT_EQ(out.find("cannot open the X display"), std::string::npos) << out;
 }

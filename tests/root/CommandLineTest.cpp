@@ -91,3 +91,22 @@ TEST(CommandLine, StatusInBothForms) {
     EXPECT_EQ(FormatStatus(s, true),
               R"({"mode":"manual","strength":40,"colour":3,"sleepAid":true,"continuousUseMinutes":12})");
 }
+
+// The debugging aid's question: a window title (UTF-8, no spaces) and a
+// skin name, both short; anything else is no question.
+TEST(CommandLine, WhereNamesAWindowAndAControl) {
+    const std::optional<WhereRequest> where = ParseWhereRequest("where Tavolen设置窗 opt_yanse3");
+    ASSERT_TRUE(where);
+    EXPECT_EQ(where->window, "Tavolen设置窗");
+    EXPECT_EQ(where->control, "opt_yanse3");
+    const std::string tooLong(65, 'a');
+    for (const std::string& line :
+         {std::string("where"), std::string("where Tavolen设置窗"), std::string("where Tavolen设置窗 opt_yanse3 extra"),
+          std::string("here Tavolen设置窗 opt_yanse3"), std::string("where Tavolen设置窗 opt-yanse3"),
+          std::string("where Tavolen设置窗 ") + tooLong, "where " + tooLong + " opt_yanse3",
+          std::string("where Tavolen\x01 opt_yanse3")})
+        EXPECT_FALSE(ParseWhereRequest(line)) << line;
+    // No command of the instance is taken for a question, nor the other way round.
+    EXPECT_FALSE(ParseWhereRequest("status"));
+    EXPECT_FALSE(ParseControlRequest("where Tavolen设置窗 opt_yanse3"));
+}
