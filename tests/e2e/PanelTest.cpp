@@ -129,8 +129,15 @@ protected:
         EXPECT_GE(r.y, 0);
         EXPECT_LE(r.x + r.width, 1920);
         EXPECT_LE(r.y + r.height, 1080);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const ColourBox box = IconColour(r.x, r.y, r.width, r.height);
+        // The picture comes with the icon's first paint after the tray took
+        // it, which a loaded machine may delay.
+        ColourBox box;
+        testsupport::WaitFor(
+            [&] {
+                box = IconColour(r.x, r.y, r.width, r.height);
+                return box.count > r.width * r.height / 4;
+            },
+            3000);
         EXPECT_GT(box.count, r.width * r.height / 4) << "the icon's picture does not show";
         cx = r.x + r.width / 2;
         cy = r.y + r.height / 2;
