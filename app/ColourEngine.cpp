@@ -90,7 +90,10 @@ const GammaRamp& ColourTableRamp(const AppState& app, int colour, int level) {
     return app.tables->colour[ValidColour(colour)][ClampLevel(level)];
 }
 
-const GammaRamp& ActiveTableRamp(const AppState& app, int level) { return app.tables->active[ClampLevel(level)]; }
+GammaRamp ActiveTableRamp(AppState& app, int level) {
+    std::lock_guard<std::mutex> g(app.colourLock);
+    return app.tables->active[ClampLevel(level)];
+}
 
 void CopyColourTableToActive(AppState& app, int colour) {
     ColourTables& t = *app.tables;
@@ -104,10 +107,11 @@ void SaveColour(AppState& app) { Save(stored::kColour, app.colour); }
 
 void SelectColour(AppState& app, int colour) {
     if (colour < 1 || colour > kColourCount) return;
+    // The mode controller reads the tables while the user chooses.
+    std::lock_guard<std::mutex> g(app.colourLock);
     if (colour == 1) ComputeColourTable(app, 1);
     app.tables->activeColour = 0;  // always copy on a user's choice
     CopyColourTableToActive(app, colour);
-    std::lock_guard<std::mutex> g(app.colourLock);
     app.colour = colour;
     app.userColour = colour;
     SaveColour(app);
@@ -150,7 +154,7 @@ bool SleepAidFactor(int hour, int minute, double& factor) {
 int ApplyIntelligentSchedule(AppState& app, GammaRamp& ramp) {
     const LocalTime now = NowLocal();
     const int level = ScheduledLevel(now.hour, now.minute);
-    ramp = app.tables->active[level];
+    ramp = ActiveTableRamp(app, level);
     Save(stored::kStrength, level);
     return 1;
 }

@@ -24,8 +24,10 @@ enum class TableHalf { ActiveTable, ColourTables };
 void BuildColourTables(AppState& app, TableHalf half);
 // Read-only views (level clamped to 0..100, an unknown colour reads colour 1).
 const GammaRamp& ColourTableRamp(const AppState& app, int colour, int level);
-const GammaRamp& ActiveTableRamp(const AppState& app, int level);
-// Copies a colour table into the active table (no lock, as with SelectColour).
+// The active table's ramp, copied under the colour lock (threads switch the
+// table while others build ramps from it).
+GammaRamp ActiveTableRamp(AppState& app, int level);
+// Copies a colour table into the active table; the caller holds the colour lock.
 void CopyColourTableToActive(AppState& app, int colour);
 
 void SelectColour(AppState& app, int colour);

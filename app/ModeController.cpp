@@ -190,9 +190,9 @@ void ModeController::Resynchronise() {
             std::lock_guard<std::mutex> g(app.sleepLock);
             platform::DebugOutput((std::to_string(app.sleepDimActive ? 1 : 0) + "\r\n").c_str());
         }
-        CopyColourTableToActive(app, 1);
         {
             std::lock_guard<std::mutex> g(app.colourLock);
+            CopyColourTableToActive(app, 1);
             app.colour = 1;
         }
         app.rampReady = true;
