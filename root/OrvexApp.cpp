@@ -246,6 +246,7 @@ std::string COrvexApp::Obey(const std::string& line) {
         status.colour = app.userColour;
     }
     status.sleepAid = app.SleepDimActive();
+    if (tracker_) tracker_->Settle();
     status.continuousUseMinutes = static_cast<int>(app.fatigueSeconds / 60);
     return OkReply(FormatStatus(status, request->json));
 }
@@ -291,7 +292,17 @@ void COrvexApp::ReadStoredValues() {
 }
 
 void COrvexApp::StartUsageTick() {
-    if (settings_) settings_->StartUsageTick();
+    if (tracker_) tracker_->Start();
+}
+
+void COrvexApp::WakeTrackerAfter(uint32_t delayMs) {
+    if (trackerTimer_) loop_->KillTimer(trackerTimer_);
+    // A millisecond late rather than early: the loop's clock and the tick
+    // count may round the same instant apart.
+    trackerTimer_ = loop_->AddTimer(delayMs + 1, [this] {
+        trackerTimer_ = 0;
+        tracker_->Wake();
+    }, false);
 }
 
 // The exercise player's audio device on GStreamer.
@@ -380,7 +391,7 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     if (const char* rate = std::getenv("TAVOLEN_TEST_PLAYBACK_RATE"))
         platform::AudioPlayer::SetPlaybackRateForTesting(std::atof(rate));
     SettingForm::Hooks sh;
-    sh.usageTick = [this] { tracker_->UsageTick(); };
+    sh.healthPageShown = [this] { tracker_->HealthPageShown(); };
     sh.showBubble = [this] { ShowBubble(); };
     sh.exit = [this] { ExitSequence(); };
     sh.openAddress = [](const std::string& url) { OpenWebAddress(url); };
@@ -527,7 +538,8 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     tracker_ = std::make_unique<UsageTracker>(
         app_,
         UsageTracker::Inputs{TickCountMs, [desktop] { return desktop->IdleMs(); },
-                             [desktop] { return desktop->IsDesktopLocked(); }},
+                             [desktop] { return desktop->IsDesktopLocked(); },
+                             [this] { return settings_ && settings_->HealthPageShown(); }},
         UsageTracker::Effects{[this] { reports_.StartActivityReport(); },
                               [this](const std::string& label) {
                                   ctx_.PostToSurface([label](IControlSurface& s) {
@@ -537,7 +549,10 @@ int COrvexApp::StartUp(const CommandLine& cl) {
                               [this] {
                                   if (reminder_) reminder_->ShowFatigueReminder();
                               },
-                              [this] { RefreshHealthTab(ctx_); }});
+                              [this] { RefreshHealthTab(ctx_); },
+                              [this](uint32_t delayMs) { WakeTrackerAfter(delayMs); }});
+    tracker_->SetIdleEvents(desktop->WatchIdle(UsageTracker::kIdleWatchMs,
+                                               [this](bool idle) { tracker_->IdleChanged(idle); }) != 0);
 
     CreateWindows(cl);
     tray_ = std::make_unique<TrayIcon>(*loop_, platform_->NewTray());
@@ -580,6 +595,8 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     app.fatigueSeconds = 0.0;
     // Test only: start an hour's fatigue later in the day without waiting an hour.
     if (const char* start = std::getenv("TAVOLEN_TEST_FATIGUE_SECONDS")) app.fatigueSeconds = std::atof(start);
+    // The counters were set after the count began: what is due next moved.
+    tracker_->Settle();
 
     loop_->SetSignalHandler([this](int) { ExitSequence(); });
     return loop_->Run();
