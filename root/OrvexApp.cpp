@@ -320,6 +320,15 @@ public:
 
 namespace {
 
+// The forms' windows: see-through, off the task bar; popups over the rest.
+platform::WindowStyle FormStyle(bool topmost) {
+    platform::WindowStyle style;
+    style.layered = true;
+    style.skipTaskbar = true;
+    style.topmost = topmost;
+    return style;
+}
+
 UiLib::COptionUI* Option(UiLib::WindowImplBase* w, const char16_t* name) {
     UiLib::CControlUI* c = w ? w->GetManager().FindControl(name) : nullptr;
     return c ? static_cast<UiLib::COptionUI*>(c->GetInterface(u"Option")) : nullptr;
@@ -360,12 +369,14 @@ void COrvexApp::ShowTrayMenu(int x, int y) {
 }
 
 void COrvexApp::ShowBubble() {
-    if (!settings_ || !bubble_ || !settings_->GetHWND() || !bubble_->GetHWND()) return;
+    if (!settings_ || !settings_->GetHWND()) return;
+    BooleanForm& bubble = Bubble();
+    if (!bubble.GetHWND()) return;
     const platform::Rect r = settings_->GetHWND()->GetWindowRect();
-    bubble_->GetHWND()->SetWindowPos(platform::HWND_TOP, r.right - 140, r.top + 30, 0, 0,
-                                     platform::SWP_NOSIZE | platform::SWP_NOZORDER);
-    windows_->SetForegroundWindow(bubble_->GetHWND()->Id());
-    bubble_->Popup();
+    bubble.GetHWND()->SetWindowPos(platform::HWND_TOP, r.right - 140, r.top + 30, 0, 0,
+                                   platform::SWP_NOSIZE | platform::SWP_NOZORDER);
+    windows_->SetForegroundWindow(bubble.GetHWND()->Id());
+    bubble.Popup();
 }
 
 void COrvexApp::CreateWindows(const CommandLine& cl) {
@@ -398,32 +409,16 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     sh.creditRest = [this](double s) { tracker_->CreditRest(s); };
     sh.present = FormsPresenter();
     settings_ = std::make_unique<SettingForm>(ctx_, *audio_, std::move(sh));
-    BooleanForm::Hooks bh;
-    bh.restartUsageTick = [this] { StartUsageTick(); };
-    bh.showToolWindow = [this](bool show) {
-        if (tool_) tool_->ShowWindow(show, false);
-    };
-    bubble_ = std::make_unique<BooleanForm>(ctx_, std::move(bh));
-    reminder_ = std::make_unique<PiLaoForm>(ctx_, [this] { settings_->ShowExerciseIntroduction(); });
     tool_ = std::make_unique<MainForm>(ctx_);
 
-    platform::WindowStyle style;
-    style.layered = true;
-    style.skipTaskbar = true;
+    const platform::WindowStyle style = FormStyle(false);
     settings_->Create(*uiContext_, nullptr, u"Tavolen设置窗", style, 0, 0, 0, 0);
     settings_->CenterWindow();
     if (settings_->GetHWND())
         instance_->PublishInstanceWindow({static_cast<uint32_t>(settings_->GetHWND()->Id()), platform_->DisplayName()});
-    platform::WindowStyle topmost = style;
-    topmost.topmost = true;
-    bubble_->Create(*uiContext_, nullptr, u"Tavolen气泡窗口", topmost, 0, 0, 0, 0);
-    bubble_->CenterWindow();
-    bubble_->ShowWindow(false, false);
-    reminder_->Create(*uiContext_, nullptr, u"Tavolen疲劳提醒", topmost, 0, 0, 0, 0);
-    reminder_->ShowWindow(false, false);
     // The docked tool window hangs over the screen edge: only override-redirect
     // keeps window managers from pulling it back on screen.
-    platform::WindowStyle toolStyle = topmost;
+    platform::WindowStyle toolStyle = FormStyle(true);
     toolStyle.overrideRedirect = true;
     tool_->Create(*uiContext_, nullptr, u"Tavolen工具窗", toolStyle, 0, 0, 0, 0);
 
@@ -442,28 +437,51 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     if (tool_->GetHWND())
         tool_->GetHWND()->SetWindowPos(platform::HWND_TOPMOST, screen.cx - 12, screen.cy / 4, 0, 0,
                                        platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
-    if (reminder_->GetHWND())
-        reminder_->GetHWND()->SetWindowPos(platform::HWND_TOPMOST, screen.cx - 250, screen.cy - 340, 0, 0,
-                                           platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
+}
+
+BooleanForm& COrvexApp::Bubble() {
+    if (bubble_) return *bubble_;
+    BooleanForm::Hooks bh;
+    bh.restartUsageTick = [this] { StartUsageTick(); };
+    bh.showToolWindow = [this](bool show) {
+        if (tool_) tool_->ShowWindow(show, false);
+    };
+    bubble_ = std::make_unique<BooleanForm>(ctx_, std::move(bh));
+    bubble_->Create(*uiContext_, nullptr, u"Tavolen气泡窗口", FormStyle(true), 0, 0, 0, 0);
+    bubble_->CenterWindow();
+    bubble_->ShowWindow(false, false);
     if (bubble_->GetHWND())
         bubble_->GetHWND()->SetWindowPos(platform::HWND_TOPMOST, 0, 0, 0, 0,
                                          platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_NOACTIVATE);
+    // Its switches show the choices stored at the start.
+    if (autoRun_ == 1) Select(bubble_.get(), u"opt_qidong");
+    if (windowHiding_ == 1) Select(bubble_.get(), u"opt_fuchuang");
+    if (fatigueReminder_ == 1) Select(bubble_.get(), u"opt_tixing");
+    return *bubble_;
+}
+
+PiLaoForm& COrvexApp::Reminder() {
+    if (reminder_) return *reminder_;
+    reminder_ = std::make_unique<PiLaoForm>(ctx_, [this] { settings_->ShowExerciseIntroduction(); });
+    reminder_->Create(*uiContext_, nullptr, u"Tavolen疲劳提醒", FormStyle(true), 0, 0, 0, 0);
+    reminder_->ShowWindow(false, false);
+    const platform::Size screen = windows_->ScreenSize();
+    if (reminder_->GetHWND())
+        reminder_->GetHWND()->SetWindowPos(platform::HWND_TOPMOST, screen.cx - 250, screen.cy - 340, 0, 0,
+                                           platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
+    return *reminder_;
 }
 
 void COrvexApp::RestoreToggles() {
     AppState& app = app_;
-    if (autoRun_ == 1) Select(bubble_.get(), u"opt_qidong");
+    // The bubble's switches are set when it is first made (Bubble()).
     if (windowHiding_ == 1) {
         tool_->ShowWindow(false, false);
-        Select(bubble_.get(), u"opt_fuchuang");
     } else {
         tool_->ShowWindow(true, false);
         app.toolWindowEnabled = true;
     }
-    if (fatigueReminder_ == 1) {
-        Select(bubble_.get(), u"opt_tixing");
-        StartUsageTick();
-    }
+    if (fatigueReminder_ == 1) StartUsageTick();
     if (sleepHelper_ == 1) Select(settings_.get(), u"chk_zhumian");
 }
 
@@ -547,7 +565,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
                                   });
                               },
                               [this] {
-                                  if (reminder_) reminder_->ShowFatigueReminder();
+                                  if (uiContext_) Reminder().ShowFatigueReminder();
                               },
                               [this] { RefreshHealthTab(ctx_); },
                               [this](uint32_t delayMs) { WakeTrackerAfter(delayMs); }});
@@ -606,7 +624,8 @@ void COrvexApp::DumpTexts(const char* when) {
     if (!platform::DebugEnabled()) return;
     std::vector<std::string> menu;
     for (const platform::TrayMenuItem& item : LoadTrayMenu()) menu.push_back(item.label);
-    DumpInterfaceTexts(when, {settings_.get(), bubble_.get(), reminder_.get(), tool_.get()}, menu,
+    // Every window's texts, those not yet shown too.
+    DumpInterfaceTexts(when, {settings_.get(), &Bubble(), &Reminder(), tool_.get()}, menu,
                        tray_ ? tray_->ToolTipLine() : std::string());
 }
 

@@ -63,6 +63,9 @@ private:
     void CreateWindows(const struct CommandLine& cl);
     void RestoreToggles();
     void ShowBubble();
+    // The bubble and the reminder, made when first needed.
+    BooleanForm& Bubble();
+    PiLaoForm& Reminder();
     void ShowTrayMenu(int x, int y);
     // Under TAVOLEN_DEBUG: the texts of every window and of the tray.
     void DumpTexts(const char* when);

@@ -275,7 +275,7 @@ TEST_F(Windows, LogonStartHidesTheSettingsWindowAndASecondStartShowsIt) {
     EXPECT_EQ(first->Wait(5000), 0);
 }
 
-TEST_F(Windows, ToolWindowDocksAtTheRightEdgeAndTheReminderWaitsInTheCorner) {
+TEST_F(Windows, ToolWindowDocksAtTheRightEdgeAndNoPopupIsMadeBeforeItIsNeeded) {
     auto p = StartWithStats();
     ASSERT_TRUE(WaitMapped("Tavolen工具窗", true)) << p->Output();
     Window tool = FindWindow("Tavolen工具窗");
@@ -285,12 +285,10 @@ TEST_F(Windows, ToolWindowDocksAtTheRightEdgeAndTheReminderWaitsInTheCorner) {
         return a.x == 1908;
     }, 5000));
     EXPECT_EQ(a.y, 270);
-    Window reminder = FindWindow("Tavolen疲劳提醒");
-    ASSERT_NE(reminder, 0u);
-    XGetWindowAttributes(dpy_, reminder, &a);
-    EXPECT_EQ(a.x, 1670);
-    EXPECT_EQ(a.y, 740);
-    EXPECT_FALSE(Mapped(reminder));
+    // The reminder and the bubble are made when first shown (the reminder's
+    // corner is checked where it pops up).
+    EXPECT_EQ(FindWindow("Tavolen疲劳提醒"), 0u);
+    EXPECT_EQ(FindWindow("Tavolen气泡窗口"), 0u);
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
 }
