@@ -505,6 +505,14 @@ void COrvexApp::StartWorkers() {
     platform::IDesktopState* desktop = &platform_->Desktop();
     hooks.isForegroundFullScreen = [desktop] { return desktop->IsForegroundFullScreen(); };
     StartNamed("tv-mode", [this, hooks = std::move(hooks)] { ModeControllerThread(ctx_, hooks); });
+    // The network waits until the first pass of the loop has sent the
+    // windows on their way to the screen (the posted work runs in the pass
+    // after the one that posts it).
+    loop_->Post([this] { loop_->Post([this] { StartOnline(); }); });
+}
+
+void COrvexApp::StartOnline() {
+    reports_.StartInstallReport();
     // The update offer: a yes/no box; yes opens the download page.
     StartUpdateCheck({app_.systemLanguageId, LeadingNumber(kTavolenVersion), [this](const UpdateOffer& offer) {
                           ctx_.PostToUi([this, offer] {
@@ -539,7 +547,6 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     // A first start keeps the user's choices as an installed one does; a
     // settings file that cannot be made leaves the defaults (said once).
     PrepareConfigKey();
-    reports_.StartInstallReport();
     ReadStoredValues();
 
     platform::EventLoop* loop = loop_.get();

@@ -72,6 +72,8 @@ private:
     int StartUp(const struct CommandLine& cl);
     void ReadStoredValues();
     void StartWorkers();
+    // The install report and the update check.
+    void StartOnline();
     // The usage tracker's one timer.
     void WakeTrackerAfter(uint32_t delayMs);
     // Hands each record to the forms on the UI thread.

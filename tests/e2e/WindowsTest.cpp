@@ -293,6 +293,36 @@ TEST_F(Windows, ToolWindowDocksAtTheRightEdgeAndNoPopupIsMadeBeforeItIsNeeded) {
     EXPECT_EQ(p->Wait(5000), 0);
 }
 
+namespace {
+
+bool Maps(pid_t pid, const std::string& library) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(Windows, TheNetworkLibraryIsLoadedByTheFirstFetchOnly) {
+    {
+        auto p = Start({}, {{"TAVOLEN_CONTENT_URL", ""}});  // nothing to fetch: no reports, no update check
+        ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_FALSE(Maps(p->Pid(), "libcurl"));
+        p->Signal(SIGTERM);
+        EXPECT_EQ(p->Wait(5000), 0);
+    }
+    auto p = StartWithStats();
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    Click(kPageX + 247 + 21, kPageY + 226 + 21);  // opt_yanse3: a report goes out
+    ASSERT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_color_3"); }, 5000));
+    EXPECT_TRUE(Maps(p->Pid(), "libcurl"));
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}
+
 TEST_F(Windows, FatigueReminderPopsUpOnceInTheCorner) {
     WriteSettings("pilaotixing=dword:1\n");
     // The counter starts at the threshold: the second tick finds it above.
