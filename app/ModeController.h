@@ -54,8 +54,9 @@ public:
     static constexpr std::chrono::milliseconds kResyncPeriod{550};
     // Another client's gamma change (xgamma, a crashed colour tool, a VT
     // switch) comes with no RandR event, so nothing tells that our ramp is
-    // gone: an unchanged ramp is loaded again at this pace.
-    static constexpr std::chrono::milliseconds kReassertPeriod{10000};
+    // gone: an unchanged ramp is loaded again at this pace, slow enough that
+    // the program at rest hardly ever wakes for it.
+    static constexpr std::chrono::milliseconds kReassertPeriod{30000};
     // Past a minute's start, so that the wall clock read then is in it.
     static constexpr std::chrono::milliseconds kPastTheMinute{50};
 
