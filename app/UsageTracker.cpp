@@ -75,19 +75,19 @@ void UsageTracker::HealthPageShown() { Update(in_.tickCount(), true); }
 
 void UsageTracker::IdleChanged(bool idle) {
     const uint32_t now = in_.tickCount();
+    bool counted = false;
     if (idle) {
-        Advance(now);
+        counted = Advance(now);
         // The watch tells when its threshold passed; the idle time may be
         // longer (already idle when the watch began).
         const uint32_t asked = in_.systemIdleMs ? in_.systemIdleMs() : 0;
         idleSince_ = now - std::max(kIdleWatchMs, asked);
-        Rearm(now);
-        return;
+    } else {
+        // The seconds before the input were idle; the input's own second is not.
+        counted = running_ && Advance(now - 1);
+        idleSince_.reset();
+        counted = Advance(now) || counted;
     }
-    // The seconds before the input were idle; the input's own second is not.
-    bool counted = running_ && Advance(now - 1);
-    idleSince_.reset();
-    counted = Advance(now) || counted;
     if (counted && fx_.refreshHealthTab) fx_.refreshHealthTab();
     Rearm(now);
 }
