@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/CoreContext.h"
 #include "app/Clock.h"
+#include "app/ModeController.h"
 #include "app/StoredValues.h"
 #include "i18n/Translate.h"
 
@@ -115,6 +116,7 @@ void SelectColour(AppState& app, int colour) {
     app.colour = colour;
     app.userColour = colour;
     SaveColour(app);
+    WakeModeController(app);
 }
 
 int ScheduledLevel(int hour, int minute) {
@@ -149,6 +151,30 @@ bool SleepAidFactor(int hour, int minute, double& factor) {
         return true;
     }
     return false;
+}
+
+int SecondsToNextRuleChange(const LocalTime& now, bool schedule, bool sleepAid) {
+    if (!schedule && !sleepAid) return -1;
+    struct Rules {
+        int level;
+        bool dimming;
+        double factor;
+    };
+    auto at = [](int minuteOfDay) {
+        Rules r{ScheduledLevel(minuteOfDay / 60, minuteOfDay % 60), false, 1.0};
+        r.dimming = SleepAidFactor(minuteOfDay / 60, minuteOfDay % 60, r.factor);
+        return r;
+    };
+    constexpr int kDay = 24 * 60;
+    const int start = now.hour * 60 + now.minute;
+    const Rules first = at(start);
+    for (int m = 1; m <= kDay; ++m) {
+        const Rules r = at((start + m) % kDay);
+        const bool changed = (schedule && r.level != first.level) ||
+                             (sleepAid && (r.dimming != first.dimming || (r.dimming && r.factor != first.factor)));
+        if (changed) return std::max(1, m * 60 - now.second);
+    }
+    return -1;
 }
 
 int ApplyIntelligentSchedule(AppState& app, GammaRamp& ramp) {
@@ -205,6 +231,7 @@ void SetSleepAid(AppState& app, bool on) {
     SetSleepDim(app, on);
     app.sleepHelperOn = on;
     Save(stored::kSleepHelper, on ? 1 : 0);
+    WakeModeController(app);  // its resynchronisation loads ramps again
 }
 
 void StoreIntelligence(AppState& app, bool intelligent) {

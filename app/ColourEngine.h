@@ -3,6 +3,7 @@
 // protection colour, computed once, plus a copy of the table in use (the
 // active table), all kept in the AppState. Applying a level is a table
 // look-up, at most one channel scaling and one load into the display.
+#include "app/Clock.h"
 #include "app/ColourTables.h"
 #include "platform/GammaRamp.h"
 
@@ -30,6 +31,8 @@ GammaRamp ActiveTableRamp(AppState& app, int level);
 // Copies a colour table into the active table; the caller holds the colour lock.
 void CopyColourTableToActive(AppState& app, int colour);
 
+// The user's colour: the active table now, the display at the mode
+// controller's next pass (it is woken).
 void SelectColour(AppState& app, int colour);
 void SaveColour(AppState& app);
 // Build the strength's ramp and load it into the context's ramp output.
@@ -51,3 +54,7 @@ void RefreshStoredState(AppState& app);
 int ScheduledLevel(int hour, int minute);
 // The sleep-aid factor for a local time; false outside the dimming hours.
 bool SleepAidFactor(int hour, int minute, double& factor);
+// Seconds from `now` to the next minute at which the scheduled level (with
+// `schedule`) or the sleep-aid factor (with `sleepAid`) differs from now's;
+// -1 when neither is asked or nothing changes within a day.
+int SecondsToNextRuleChange(const LocalTime& now, bool schedule, bool sleepAid);

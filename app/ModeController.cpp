@@ -21,12 +21,6 @@ void RealSleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(m
 
 std::string StrengthText(int strength) { return std::to_string(strength) + "%"; }
 
-namespace {
-
-constexpr auto kResyncPeriod = std::chrono::milliseconds(550);
-
-}  // namespace
-
 void WakeModeController(AppState& app) {
     {
         std::lock_guard<std::mutex> g(app.modeWakeLock);
@@ -159,9 +153,12 @@ void ModeController::ShowSlider(int value) {
 void ModeController::Resynchronise() {
     AppState& app = ctx_.app;
     RefreshStoredState(app);
+    // Ramps not ready yet are loaded from the next one on.
+    followUp_ = !app.rampReady;
     if (!app.protectionPaused) {
         app.strength = Load(stored::kStrength, app.strength);
         ApplyStrength(ctx_);
+        if (Load(stored::kStrength, app.strength) != app.strength) followUp_ = true;
     }
     bool dimming;
     {
@@ -178,6 +175,8 @@ void ModeController::Resynchronise() {
                           !dimming && colourKnown ? userColour : 0};
     const bool post = lastResyncLook_ != look;
     lastResyncLook_ = look;
+    // The ramp was built before the table below was made current.
+    if (post) followUp_ = true;
     if (post) {
         Presentation p;
         if (look.slider >= 0) p.slider = look.slider;
@@ -249,20 +248,33 @@ void ModeController::Pass() {
     Flush();  // one record per pass: the UI thread wakes once for it
 }
 
+std::chrono::milliseconds ModeController::NextResyncDelay() const {
+    const AppState& app = ctx_.app;
+    if (followUp_) return kResyncPeriod;
+    const bool active = !app.protectionPaused;
+    const int seconds = SecondsToNextRuleChange(NowLocal(), active && app.intelligentMode && app.intelligenceStored,
+                                                active && app.sleepHelperOn);
+    if (seconds < 0) return kReassertPeriod;
+    return std::min<std::chrono::milliseconds>(kReassertPeriod, std::chrono::seconds(seconds) + kPastTheMinute);
+}
+
 void ModeController::Run() {
     using Clock = std::chrono::steady_clock;
+    // The first resynchronisation readies the ramps, soon after the start.
     Clock::time_point nextResync = Clock::now() + kResyncPeriod;
-    hooks_.resyncDue = [&] {
-        if (Clock::now() < nextResync) return false;
-        nextResync = Clock::now() + kResyncPeriod;
-        return true;
-    };
+    bool resynced = false;
+    hooks_.resyncDue = [&] { return resynced = Clock::now() >= nextResync; };
+    bool requested = false;
     for (;;) {
         Pass();
+        const Clock::time_point now = Clock::now();
+        if (resynced) nextResync = now + NextResyncDelay();
+        // A request changed something the resynchronisation follows up.
+        if (requested) nextResync = std::min(nextResync, now + kResyncPeriod);
         AppState& app = ctx_.app;
         std::unique_lock<std::mutex> lock(app.modeWakeLock);
         // A request that came while the pass ran is not lost: it left the flag set.
-        app.modeWake.wait_until(lock, nextResync, [&] { return app.modeWakePending; });
+        requested = app.modeWake.wait_until(lock, nextResync, [&] { return app.modeWakePending; });
         app.modeWakePending = false;
     }
 }

@@ -9,6 +9,7 @@
 struct AppState;
 struct CoreContext;
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,11 +38,27 @@ public:
     void PresentIntelligent();
     void Resynchronise();
 
-    // The endless thread body. Instead of polling every 50 ms it sleeps until
-    // a request wakes it (RequestModePresentation, WakeModeController) or the
-    // next resynchronisation is due, about every 0.55 s: the same visible
-    // behaviour without twenty wake-ups a second at rest.
+    // The endless thread body. It sleeps until a request wakes it
+    // (RequestModePresentation, WakeModeController) or the next
+    // resynchronisation is due: 0.55 s after a request, as when it came round
+    // every 0.55 s; otherwise at NextResyncDelay().
     [[noreturn]] void Run();
+
+    // After a resynchronisation, when the next is due: at the next minute
+    // where the scheduled level or the sleep-aid factor in use changes, at
+    // the latest after kReassertPeriod; 0.55 s when the last one left work
+    // for the next (a stored strength the slider shows at the next, ramps or
+    // a table it readied but did not load).
+    std::chrono::milliseconds NextResyncDelay() const;
+
+    static constexpr std::chrono::milliseconds kResyncPeriod{550};
+    // Another client's gamma change (xgamma, a crashed colour tool, a VT
+    // switch) comes with no RandR event, so nothing tells that our ramp is
+    // gone: an unchanged ramp is loaded again at this pace, slow enough that
+    // the program at rest hardly ever wakes for it.
+    static constexpr std::chrono::milliseconds kReassertPeriod{30000};
+    // Past a minute's start, so that the wall clock read then is in it.
+    static constexpr std::chrono::milliseconds kPastTheMinute{50};
 
 private:
     void ShowToolWindowIfWanted();
@@ -69,6 +86,11 @@ private:
         bool operator==(const ResyncLook&) const = default;
     };
     std::optional<ResyncLook> lastResyncLook_;
+    // The last resynchronisation left work for the next: it stored a
+    // strength other than the one it showed, found the ramps not ready (it
+    // readies them, the next loads them), or saw a new look (the table it
+    // makes current is loaded by the next).
+    bool followUp_ = false;
 };
 
 // Asks for a new presentation (clears modeApplied) and wakes the controller.

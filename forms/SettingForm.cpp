@@ -50,19 +50,22 @@ void SettingForm::InitWindow() {
     if (auto* o = AsOption(Control(u"chk_reports"))) o->Selected(ctx_.services.reports && ctx_.services.reports->SwitchedOn());
 }
 
+UiLib::CAnimationTabLayoutUI* SettingForm::Pages() const {
+    auto* tab = Control(u"LeftTab");
+    return tab ? static_cast<UiLib::CAnimationTabLayoutUI*>(tab->GetInterface(u"AnimationTabLayout")) : nullptr;
+}
+
 void SettingForm::SelectPage(int page) {
-    if (auto* tab = Control(u"LeftTab"))
-        if (auto* t = static_cast<UiLib::CAnimationTabLayoutUI*>(tab->GetInterface(u"AnimationTabLayout")))
-            t->AnimateSelectItem(page);
+    if (auto* t = Pages()) t->AnimateSelectItem(page);
+    if (page == kHealthPage && hooks_.healthPageShown) hooks_.healthPageShown();
+}
+
+bool SettingForm::HealthPageShown() const {
+    const auto* t = Pages();
+    return t && t->GetCurSel() == kHealthPage && GetHWND() && GetHWND()->IsVisible();
 }
 
 void SettingForm::StopExercise() { player_.Abandon(); }
-
-void SettingForm::StartUsageTick() {
-    if (!GetHWND()) return;
-    GetHWND()->KillTimer(kUsageTimer);
-    GetHWND()->SetTimer(kUsageTimer, 1000);
-}
 
 void SettingForm::SelectColourOption(int colour) {
     auto* text = Control(u"txt_yanse");
@@ -294,6 +297,7 @@ void SettingForm::BringUp() {
     if (auto* ws = GetWindowSystem())
         if (GetHWND()) ws->SetForegroundWindow(GetHWND()->Id());
     if (GetHWND()) ShowWindow(true, true);
+    if (HealthPageShown() && hooks_.healthPageShown) hooks_.healthPageShown();
 }
 
 platform::LRESULT SettingForm::OnMouseMove(uint32_t, platform::WPARAM, platform::LPARAM, bool& handled) {
@@ -322,9 +326,7 @@ platform::LRESULT SettingForm::OnLButtonUp(uint32_t, platform::WPARAM, platform:
 platform::LRESULT SettingForm::HandleCustomMessage(uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam,
                                                    bool& handled) {
     handled = false;
-    if (msg == platform::WM_TIMER && wParam == kUsageTimer) {
-        if (hooks_.usageTick) hooks_.usageTick();
-    } else if (msg == platform::WM_TIMER && wParam == kExerciseTimer) {
+    if (msg == platform::WM_TIMER && wParam == kExerciseTimer) {
         player_.ExerciseTick();
     } else if (msg == platform::WM_COMMAND && platform::LoWord(wParam) == kExitCommand) {
         if (hooks_.exit) hooks_.exit();

@@ -1,9 +1,8 @@
 #pragma once
 // The settings window: left bar with the protection, health and about tab
 // options, and the sliding tab layout with the protection, health, about
-// and three eye-exercise pages. It hosts the usage tick (timer 1000), the
-// exercise player (timer 1001), the notification-area callbacks and the
-// second-start activation.
+// and three eye-exercise pages. It hosts the exercise player (timer 1001),
+// the notification-area callbacks and the second-start activation.
 #include "app/ExercisePlayer.h"
 #include "forms/OrvexForm.h"
 #include "app/Presentation.h"
@@ -14,6 +13,7 @@
 
 namespace UiLib {
 class CSliderUI;
+class CAnimationTabLayoutUI;
 }
 struct CoreContext;
 
@@ -28,10 +28,8 @@ public:
     bool ChooseColour(int colour);
     void BringUp();
 
-    static constexpr uintptr_t kUsageTimer = 1000;
-
     struct Hooks {
-        std::function<void()> usageTick;                 // timer 1000
+        std::function<void()> healthPageShown;           // the health page came on screen
         std::function<void()> showBubble;                // next to the settings button
         std::function<void(int x, int y)> showTrayMenu;  // right click on the tray icon
         std::function<void()> exit;                      // menu command 40001
@@ -49,8 +47,8 @@ public:
     void ToggleFromTray();
     // The reminder popup's exercise button.
     void ShowExerciseIntroduction();
-    // Starts (or restarts) the usage tick.
-    void StartUsageTick();
+    // The window is shown on the health page.
+    bool HealthPageShown() const;
     ExercisePlayer& Player() { return player_; }
 
     // The two addresses of the about page.
@@ -91,6 +89,9 @@ private:
     void OnSleepAidCheck(UiLib::TNotifyMsg& msg);
     void OnReportsCheck(UiLib::TNotifyMsg& msg);
 
+
+    static constexpr int kHealthPage = 1;
+    UiLib::CAnimationTabLayoutUI* Pages() const;
     void SelectPage(int page);
     void StopExercise();
     void SelectColourOption(int colour);

@@ -1,12 +1,12 @@
 #include "online/HttpFetch.h"
 
+#include "online/CurlLibrary.h"
 #include "online/Utf8.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 
 #include <atomic>
 #include <cerrno>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -22,10 +22,10 @@ std::atomic<long> gConnectTimeoutMs{kConnectTimeoutMs};
 std::atomic<long> gTotalTimeoutMs{kTotalTimeoutMs};
 
 struct CurlEasyDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    void operator()(CURL* h) const { Curl()->easy_cleanup(h); }
 };
 struct CurlListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { Curl()->slist_free_all(l); }
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
@@ -67,33 +67,30 @@ size_t OnData(char* data, size_t, size_t size, void* context) {
     return size;
 }
 
-bool CurlReady() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ready;
-}
-
 bool Transfer(const std::string& url, Sink& sink, long* httpStatus = nullptr) {
     if (httpStatus) *httpStatus = 0;
-    if (!CurlReady()) return false;
-    CurlEasy easy(curl_easy_init());
+    const CurlLibrary* curl = Curl();
+    if (!curl) return false;
+    CurlEasy easy(curl->easy_init());
     if (!easy) return false;
-    CurlList headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+    CurlList headers(curl->slist_append(nullptr, "Cache-Control: no-cache"));
     if (!headers) return false;
     CURL* h = easy.get();
+    const auto setopt = curl->easy_setopt;
     // A proxy is taken from the environment by curl itself when none is set here.
-    bool ok = curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, gConnectTimeoutMs.load()) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, gTotalTimeoutMs.load()) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnData) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink) == CURLE_OK;
-    ok = ok && curl_easy_perform(h) == CURLE_OK;
-    if (httpStatus && curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, httpStatus) != CURLE_OK) *httpStatus = 0;
+    bool ok = setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+              setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+              setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
+              setopt(h, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
+              setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              setopt(h, CURLOPT_CONNECTTIMEOUT_MS, gConnectTimeoutMs.load()) == CURLE_OK &&
+              setopt(h, CURLOPT_TIMEOUT_MS, gTotalTimeoutMs.load()) == CURLE_OK &&
+              setopt(h, CURLOPT_WRITEFUNCTION, OnData) == CURLE_OK &&
+              setopt(h, CURLOPT_WRITEDATA, &sink) == CURLE_OK;
+    ok = ok && curl->easy_perform(h) == CURLE_OK;
+    if (httpStatus && curl->easy_getinfo(h, CURLINFO_RESPONSE_CODE, httpStatus) != CURLE_OK) *httpStatus = 0;
     return ok;
 }
 

@@ -255,6 +255,7 @@ std::string COrvexApp::Obey(const std::string& line) {
         status.colour = app.userColour;
     }
     status.sleepAid = app.SleepDimActive();
+    if (tracker_) tracker_->Settle();
     status.continuousUseMinutes = static_cast<int>(app.fatigueSeconds / 60);
     return OkReply(FormatStatus(status, request->json));
 }
@@ -328,7 +329,17 @@ void COrvexApp::ReadStoredValues() {
 }
 
 void COrvexApp::StartUsageTick() {
-    if (settings_) settings_->StartUsageTick();
+    if (tracker_) tracker_->Start();
+}
+
+void COrvexApp::WakeTrackerAfter(uint32_t delayMs) {
+    if (trackerTimer_) loop_->KillTimer(trackerTimer_);
+    // A millisecond late rather than early: the loop's clock and the tick
+    // count may round the same instant apart.
+    trackerTimer_ = loop_->AddTimer(delayMs + 1, [this] {
+        trackerTimer_ = 0;
+        tracker_->Wake();
+    }, false);
 }
 
 // The exercise player's audio device on GStreamer.
@@ -345,6 +356,15 @@ public:
 };
 
 namespace {
+
+// The forms' windows: see-through, off the task bar; popups over the rest.
+platform::WindowStyle FormStyle(bool topmost) {
+    platform::WindowStyle style;
+    style.layered = true;
+    style.skipTaskbar = true;
+    style.topmost = topmost;
+    return style;
+}
 
 UiLib::COptionUI* Option(UiLib::WindowImplBase* w, const char16_t* name) {
     UiLib::CControlUI* c = w ? w->GetManager().FindControl(name) : nullptr;
@@ -386,12 +406,14 @@ void COrvexApp::ShowTrayMenu(int x, int y) {
 }
 
 void COrvexApp::ShowBubble() {
-    if (!settings_ || !bubble_ || !settings_->GetHWND() || !bubble_->GetHWND()) return;
+    if (!settings_ || !settings_->GetHWND()) return;
+    BooleanForm& bubble = Bubble();
+    if (!bubble.GetHWND()) return;
     const platform::Rect r = settings_->GetHWND()->GetWindowRect();
-    bubble_->GetHWND()->SetWindowPos(platform::HWND_TOP, r.right - 140, r.top + 30, 0, 0,
-                                     platform::SWP_NOSIZE | platform::SWP_NOZORDER);
-    windows_->SetForegroundWindow(bubble_->GetHWND()->Id());
-    bubble_->Popup();
+    bubble.GetHWND()->SetWindowPos(platform::HWND_TOP, r.right - 140, r.top + 30, 0, 0,
+                                   platform::SWP_NOSIZE | platform::SWP_NOZORDER);
+    windows_->SetForegroundWindow(bubble.GetHWND()->Id());
+    bubble.Popup();
 }
 
 void COrvexApp::CreateWindows(const CommandLine& cl) {
@@ -417,39 +439,23 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     if (const char* rate = std::getenv("TAVOLEN_TEST_PLAYBACK_RATE"))
         platform::AudioPlayer::SetPlaybackRateForTesting(std::atof(rate));
     SettingForm::Hooks sh;
-    sh.usageTick = [this] { tracker_->UsageTick(); };
+    sh.healthPageShown = [this] { tracker_->HealthPageShown(); };
     sh.showBubble = [this] { ShowBubble(); };
     sh.exit = [this] { ExitSequence(); };
     sh.openAddress = [](const std::string& url) { OpenWebAddress(url); };
     sh.creditRest = [this](double s) { tracker_->CreditRest(s); };
     sh.present = FormsPresenter();
     settings_ = std::make_unique<SettingForm>(ctx_, *audio_, std::move(sh));
-    BooleanForm::Hooks bh;
-    bh.restartUsageTick = [this] { StartUsageTick(); };
-    bh.showToolWindow = [this](bool show) {
-        if (tool_) tool_->ShowWindow(show, false);
-    };
-    bubble_ = std::make_unique<BooleanForm>(ctx_, std::move(bh));
-    reminder_ = std::make_unique<PiLaoForm>(ctx_, [this] { settings_->ShowExerciseIntroduction(); });
     tool_ = std::make_unique<MainForm>(ctx_);
 
-    platform::WindowStyle style;
-    style.layered = true;
-    style.skipTaskbar = true;
+    const platform::WindowStyle style = FormStyle(false);
     settings_->Create(*uiContext_, nullptr, kSettingsTitle, style, 0, 0, 0, 0);
     settings_->CenterWindow();
     if (settings_->GetHWND())
         instance_->PublishInstanceWindow({static_cast<uint32_t>(settings_->GetHWND()->Id()), platform_->DisplayName()});
-    platform::WindowStyle topmost = style;
-    topmost.topmost = true;
-    bubble_->Create(*uiContext_, nullptr, kBubbleTitle, topmost, 0, 0, 0, 0);
-    bubble_->CenterWindow();
-    bubble_->ShowWindow(false, false);
-    reminder_->Create(*uiContext_, nullptr, kReminderTitle, topmost, 0, 0, 0, 0);
-    reminder_->ShowWindow(false, false);
     // The docked tool window hangs over the screen edge: only override-redirect
     // keeps window managers from pulling it back on screen.
-    platform::WindowStyle toolStyle = topmost;
+    platform::WindowStyle toolStyle = FormStyle(true);
     toolStyle.overrideRedirect = true;
     tool_->Create(*uiContext_, nullptr, kToolTitle, toolStyle, 0, 0, 0, 0);
 
@@ -468,28 +474,51 @@ void COrvexApp::CreateWindows(const CommandLine& cl) {
     if (tool_->GetHWND())
         tool_->GetHWND()->SetWindowPos(platform::HWND_TOPMOST, screen.cx - 12, screen.cy / 4, 0, 0,
                                        platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
-    if (reminder_->GetHWND())
-        reminder_->GetHWND()->SetWindowPos(platform::HWND_TOPMOST, screen.cx - 250, screen.cy - 340, 0, 0,
-                                           platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
+}
+
+BooleanForm& COrvexApp::Bubble() {
+    if (bubble_) return *bubble_;
+    BooleanForm::Hooks bh;
+    bh.restartUsageTick = [this] { StartUsageTick(); };
+    bh.showToolWindow = [this](bool show) {
+        if (tool_) tool_->ShowWindow(show, false);
+    };
+    bubble_ = std::make_unique<BooleanForm>(ctx_, std::move(bh));
+    bubble_->Create(*uiContext_, nullptr, kBubbleTitle, FormStyle(true), 0, 0, 0, 0);
+    bubble_->CenterWindow();
+    bubble_->ShowWindow(false, false);
     if (bubble_->GetHWND())
         bubble_->GetHWND()->SetWindowPos(platform::HWND_TOPMOST, 0, 0, 0, 0,
                                          platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_NOACTIVATE);
+    // Its switches show the choices stored at the start.
+    if (autoRun_ == 1) Select(bubble_.get(), u"opt_qidong");
+    if (windowHiding_ == 1) Select(bubble_.get(), u"opt_fuchuang");
+    if (fatigueReminder_ == 1) Select(bubble_.get(), u"opt_tixing");
+    return *bubble_;
+}
+
+PiLaoForm& COrvexApp::Reminder() {
+    if (reminder_) return *reminder_;
+    reminder_ = std::make_unique<PiLaoForm>(ctx_, [this] { settings_->ShowExerciseIntroduction(); });
+    reminder_->Create(*uiContext_, nullptr, kReminderTitle, FormStyle(true), 0, 0, 0, 0);
+    reminder_->ShowWindow(false, false);
+    const platform::Size screen = windows_->ScreenSize();
+    if (reminder_->GetHWND())
+        reminder_->GetHWND()->SetWindowPos(platform::HWND_TOPMOST, screen.cx - 250, screen.cy - 340, 0, 0,
+                                           platform::SWP_NOSIZE | platform::SWP_NOACTIVATE);
+    return *reminder_;
 }
 
 void COrvexApp::RestoreToggles() {
     AppState& app = app_;
-    if (autoRun_ == 1) Select(bubble_.get(), u"opt_qidong");
+    // The bubble's switches are set when it is first made (Bubble()).
     if (windowHiding_ == 1) {
         tool_->ShowWindow(false, false);
-        Select(bubble_.get(), u"opt_fuchuang");
     } else {
         tool_->ShowWindow(true, false);
         app.toolWindowEnabled = true;
     }
-    if (fatigueReminder_ == 1) {
-        Select(bubble_.get(), u"opt_tixing");
-        StartUsageTick();
-    }
+    if (fatigueReminder_ == 1) StartUsageTick();
     if (sleepHelper_ == 1) Select(settings_.get(), u"chk_zhumian");
 }
 
@@ -513,6 +542,14 @@ void COrvexApp::StartWorkers() {
     platform::IDesktopState* desktop = &platform_->Desktop();
     hooks.isForegroundFullScreen = [desktop] { return desktop->IsForegroundFullScreen(); };
     StartNamed("tv-mode", [this, hooks = std::move(hooks)] { ModeControllerThread(ctx_, hooks); });
+    // The network waits until the first pass of the loop has sent the
+    // windows on their way to the screen (the posted work runs in the pass
+    // after the one that posts it).
+    loop_->Post([this] { loop_->Post([this] { StartOnline(); }); });
+}
+
+void COrvexApp::StartOnline() {
+    reports_.StartInstallReport();
     // The update offer: a yes/no box; yes opens the download page.
     StartUpdateCheck({app_.systemLanguageId, LeadingNumber(kTavolenVersion), [this](const UpdateOffer& offer) {
                           ctx_.PostToUi([this, offer] {
@@ -547,7 +584,6 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     // A first start keeps the user's choices as an installed one does; a
     // settings file that cannot be made leaves the defaults (said once).
     PrepareConfigKey();
-    reports_.StartInstallReport();
     ReadStoredValues();
 
     platform::EventLoop* loop = loop_.get();
@@ -564,7 +600,8 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     tracker_ = std::make_unique<UsageTracker>(
         app_,
         UsageTracker::Inputs{TickCountMs, [desktop] { return desktop->IdleMs(); },
-                             [desktop] { return desktop->IsDesktopLocked(); }},
+                             [desktop] { return desktop->IsDesktopLocked(); },
+                             [this] { return settings_ && settings_->HealthPageShown(); }},
         UsageTracker::Effects{[this] { reports_.StartActivityReport(); },
                               [this](const std::string& label) {
                                   ctx_.PostToSurface([label](IControlSurface& s) {
@@ -572,9 +609,12 @@ int COrvexApp::StartUp(const CommandLine& cl) {
                                   });
                               },
                               [this] {
-                                  if (reminder_) reminder_->ShowFatigueReminder();
+                                  if (uiContext_) Reminder().ShowFatigueReminder();
                               },
-                              [this] { RefreshHealthTab(ctx_); }});
+                              [this] { RefreshHealthTab(ctx_); },
+                              [this](uint32_t delayMs) { WakeTrackerAfter(delayMs); }});
+    tracker_->SetIdleEvents(desktop->WatchIdle(UsageTracker::kIdleWatchMs,
+                                               [this](bool idle) { tracker_->IdleChanged(idle); }) != 0);
 
     CreateWindows(cl);
     tray_ = std::make_unique<TrayIcon>(*loop_, platform_->NewTray());
@@ -617,6 +657,8 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     app.fatigueSeconds = 0.0;
     // Test only: start an hour's fatigue later in the day without waiting an hour.
     if (const char* start = std::getenv("TAVOLEN_TEST_FATIGUE_SECONDS")) app.fatigueSeconds = std::atof(start);
+    // The counters were set after the count began: what is due next moved.
+    tracker_->Settle();
 
     loop_->SetSignalHandler([this](int) { ExitSequence(); });
     return loop_->Run();
@@ -626,7 +668,8 @@ void COrvexApp::DumpTexts(const char* when) {
     if (!platform::DebugEnabled()) return;
     std::vector<std::string> menu;
     for (const platform::TrayMenuItem& item : LoadTrayMenu()) menu.push_back(item.label);
-    DumpInterfaceTexts(when, {settings_.get(), bubble_.get(), reminder_.get(), tool_.get()}, menu,
+    // Every window's texts, those not yet shown too.
+    DumpInterfaceTexts(when, {settings_.get(), &Bubble(), &Reminder(), tool_.get()}, menu,
                        tray_ ? tray_->ToolTipLine() : std::string());
 }
 

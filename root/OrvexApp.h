@@ -49,7 +49,7 @@ public:
     // Identity ramp, then the loop ends with exit code 0. Safe to call twice.
     void ExitSequence();
 
-    // Starts the one-second usage tick (kills a running one first).
+    // Starts the usage tracker's count (restarts its one-second grid).
     void StartUsageTick();
 
 private:
@@ -67,12 +67,19 @@ private:
     void CreateWindows(const struct CommandLine& cl);
     void RestoreToggles();
     void ShowBubble();
+    // The bubble and the reminder, made when first needed.
+    BooleanForm& Bubble();
+    PiLaoForm& Reminder();
     void ShowTrayMenu(int x, int y);
     // Under TAVOLEN_DEBUG: the texts of every window and of the tray.
     void DumpTexts(const char* when);
     int StartUp(const struct CommandLine& cl);
     void ReadStoredValues();
     void StartWorkers();
+    // The install report and the update check.
+    void StartOnline();
+    // The usage tracker's one timer.
+    void WakeTrackerAfter(uint32_t delayMs);
     // Hands each record to the forms on the UI thread.
     Presenter FormsPresenter();
 
@@ -88,6 +95,7 @@ private:
     std::unique_ptr<platform::EventLoop> loop_;
     std::unique_ptr<platform::Platform> platform_;
     std::unique_ptr<UsageTracker> tracker_;
+    uint64_t trackerTimer_ = 0;
     std::unique_ptr<TrayIcon> tray_;
     platform::WindowSystem* windows_ = nullptr;  // the platform's
     // The windows' services outlive the forms made with them.

@@ -67,6 +67,32 @@ TEST(SleepAid, FactorByTimeOfDay) {
     }
 }
 
+TEST(RuleChanges, SecondsToTheNextMinuteWhereALevelOrFactorChanges) {
+    struct Case {
+        int h, m, s;
+        bool schedule, sleepAid;
+        int seconds;
+    } cases[] = {
+        {12, 0, 0, true, false, 18 * 60},   // 20 until 12:18
+        {12, 17, 30, true, false, 30},
+        {7, 0, 0, true, false, 15 * 60},    // falling: 39 from 07:15
+        {23, 59, 30, true, false, 30},      // 99, then 100 at midnight
+        {20, 0, 10, false, true, 50},       // the factor moves every minute
+        {7, 59, 59, false, true, 1},        // dimming ends at 08:00
+        {9, 0, 0, false, true, 11 * 3600},  // nothing until 20:00
+        {2, 0, 0, false, true, 3 * 3600},   // 0.8 until 05:00
+        {12, 17, 30, true, true, 30},
+        {14, 0, 0, false, false, -1},
+    };
+    for (const Case& c : cases) {
+        LocalTime t;
+        t.hour = c.h;
+        t.minute = c.m;
+        t.second = c.s;
+        EXPECT_EQ(SecondsToNextRuleChange(t, c.schedule, c.sleepAid), c.seconds) << c.h << ":" << c.m << ":" << c.s;
+    }
+}
+
 TEST_F(ColourEngine, ManualStrengthLoadsActiveTableAndStoresPos) {
     app_.strength = 40;
     ApplyStrength(ctx_);

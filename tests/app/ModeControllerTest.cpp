@@ -309,3 +309,56 @@ TEST_F(ModeControllerTest, AResyncThatChangesNothingLeavesTheControlsAlone) {
     ASSERT_EQ(Colours().size(), 1u);
     EXPECT_EQ(Colours().back().chosen, 4);
 }
+
+TEST_F(ModeControllerTest, ResynchronisesAtTheNextRuleChangeOrAfterTheReassertPeriod) {
+    using std::chrono::milliseconds;
+    AppState& app = app_;
+    auto at = [](int h, int m, int s) {
+        const std::time_t t = kDay + h * 3600 + m * 60 + s;
+        SetClockSource([t] { return t; });
+    };
+    ModeController c = MakeController();
+    app.intelligenceStored = true;
+    at(12, 17, 55);  // the scheduled level moves at 12:18
+    EXPECT_EQ(c.NextResyncDelay(), milliseconds(5000) + ModeController::kPastTheMinute);
+    app.protectionPaused = true;
+    EXPECT_EQ(c.NextResyncDelay(), ModeController::kReassertPeriod);
+    app.protectionPaused = false;
+    app.intelligentMode = false;
+    EXPECT_EQ(c.NextResyncDelay(), ModeController::kReassertPeriod);
+    app.sleepHelperOn = true;
+    at(20, 0, 57);  // the sleep-aid factor moves every minute
+    EXPECT_EQ(c.NextResyncDelay(), milliseconds(3000) + ModeController::kPastTheMinute);
+}
+
+TEST_F(ModeControllerTest, ALevelThatMovedIsShownAtAResyncSoonAfter) {
+    AppState& app = app_;
+    SaveConfigValue("Intelligence", 1);
+    app.strength = 20;
+    SaveConfigValue("pos", 20);
+    SetTime(12, 18);  // the schedule says 21 now
+    ModeController c = MakeController();
+    c.Resynchronise();
+    EXPECT_EQ(LoadConfigValue("pos", -1), 21);
+    EXPECT_EQ(c.NextResyncDelay(), ModeController::kResyncPeriod);
+    c.Resynchronise();
+    EXPECT_EQ(app.strength, 21);  // what the slider is given
+    c.Resynchronise();            // one more after a new look, then the slow pace
+    EXPECT_EQ(c.NextResyncDelay(), ModeController::kReassertPeriod);
+}
+
+TEST_F(ModeControllerTest, RampsReadiedByAResyncAreLoadedAtOneSoonAfter) {
+    AppState& app = app_;
+    app.intelligentMode = false;
+    app.strength = 40;
+    SaveConfigValue("pos", 40);
+    SetSleepAid(app_, true);  // no loads until a resync readies the ramps
+    ModeController c = MakeController();
+    const size_t loads = loaded_.size();
+    c.Resynchronise();
+    EXPECT_EQ(loaded_.size(), loads);
+    EXPECT_EQ(c.NextResyncDelay(), ModeController::kResyncPeriod);
+    c.Resynchronise();
+    EXPECT_GT(loaded_.size(), loads);
+    EXPECT_EQ(c.NextResyncDelay(), ModeController::kReassertPeriod);
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "app/AppState.h"
 #include "app/Clock.h"
 #include "app/HealthFormat.h"
@@ -8,6 +9,11 @@ namespace {
 
 constexpr std::time_t kNoon = 1780315200;  // 2026-06-01 12:00 UTC
 
+int32_t Since(uint32_t later, uint32_t earlier) { return static_cast<int32_t>(later - earlier); }
+
+// The tracker as the program runs it: idle time as the idle watch's events,
+// one timer at the next thing due. Time passes as the test says; the events
+// and the timer come at their moments.
 class Tracker : public ConfigFixture {
 protected:
     void SetUp() override {
@@ -23,89 +29,210 @@ protected:
         app.fatigueUseSecondsToday = 0.1;
         app.reportTickCount = 0;
         app.dateLabel = MakeDateLabel(now_);
+        lastInput_ = tick_;
         tracker_ = std::make_unique<UsageTracker>(
             app_,
-            UsageTracker::Inputs{[this] { return tick_; }, [this] { return idle_; }, [this] { return locked_; }},
+            UsageTracker::Inputs{[this] { return tick_; }, [this] { return tick_ - lastInput_; },
+                                 [this] { return locked_; }, [this] { return healthShown_; }},
             UsageTracker::Effects{[this] { ++reports_; }, [this](const std::string& l) { labels_.push_back(l); },
-                                  [this] { ++reminders_; }, [this] { ++refreshes_; }});
+                                  [this] { ++reminders_; },
+                                  [this] {
+                                      const AppState& a = app_;
+                                      shownUsed_ = FormatDuration(a.usageSecondsToday);
+                                      shownCountdown_ = FormatFatigueCountdown(std::min(a.fatigueSeconds, 3600.0));
+                                  },
+                                  [this](uint32_t delay) {
+                                      armed_ = true;
+                                      deadline_ = tick_ + delay;
+                                  }});
+        tracker_->SetIdleEvents(true);
     }
     void TearDown() override { SetClockSource(nullptr); }
 
-    // One second passes: the clock, the tick count and (unless input happens)
-    // the idle time move on; then the timer fires.
+    // One second passes (the first one starts the tracker); with `input`, the
+    // user's input comes at its end, before the tracker looks at that second.
     void Tick(bool input = true) {
-        now_ += 1;
-        tick_ += 1000;
-        idle_ = input ? 0 : idle_ + 1000;
-        tracker_->UsageTick();
+        if (!started_) {
+            started_ = true;
+            tracker_->Start();
+        }
+        ++seconds_;
+        const uint32_t end = tick_ + 1000;
+        RunUntil(end, false);
+        if (input) {
+            lastInput_ = tick_;
+            if (idleSaid_) {
+                idleSaid_ = false;
+                tracker_->IdleChanged(false);
+            }
+        }
+        RunUntil(end, true);
+    }
+
+    // The counters as a reader sees them.
+    const AppState& Settled() {
+        tracker_->Settle();
+        return app_;
     }
 
     std::time_t now_;
     uint32_t tick_ = 4000000000u;  // close to the 32-bit wrap on purpose
-    uint32_t idle_ = 0;
+    uint32_t lastInput_ = 0;
     int locked_ = 0;
-    int reports_ = 0, reminders_ = 0, refreshes_ = 0;
+    bool healthShown_ = false;
+    int reports_ = 0, reminders_ = 0;
     std::vector<std::string> labels_;
+    std::string shownUsed_, shownCountdown_;
+    // The seconds (counted from the first Tick) at which the timer woke the tracker.
+    std::vector<int> wakes_;
     AppState app_;
     std::unique_ptr<UsageTracker> tracker_;
+
+private:
+    // Moves the clocks to `end`, delivering the idle watch's event and the
+    // timer when they are due before it (or at it, with `atEnd`).
+    void RunUntil(uint32_t end, bool atEnd) {
+        for (;;) {
+            const int32_t left = Since(end, tick_);
+            const int32_t idleIn =
+                idleSaid_ ? INT32_MAX : Since(lastInput_ + UsageTracker::kIdleWatchMs, tick_);
+            const int32_t timerIn = armed_ ? Since(deadline_, tick_) : INT32_MAX;
+            const int32_t next = std::max(0, std::min(idleIn, timerIn));
+            if (next > left || (next == left && !atEnd)) break;
+            Move(static_cast<uint32_t>(next));
+            if (next == std::max(0, idleIn)) {
+                idleSaid_ = true;
+                tracker_->IdleChanged(true);
+            } else {
+                armed_ = false;
+                wakes_.push_back(seconds_);
+                tracker_->Wake();
+            }
+        }
+        Move(static_cast<uint32_t>(Since(end, tick_)));
+    }
+    void Move(uint32_t ms) {
+        tick_ += ms;
+        subMs_ += ms;
+        now_ += subMs_ / 1000;
+        subMs_ %= 1000;
+    }
+
+    bool started_ = false;
+    int seconds_ = 0;
+    bool idleSaid_ = false;
+    bool armed_ = false;
+    uint32_t deadline_ = 0;
+    uint32_t subMs_ = 0;
 };
 
 }  // namespace
 
 TEST_F(Tracker, ReminderComesOnTick3602Once) {
-    AppState& app = app_;
     for (int i = 0; i < 3600; ++i) Tick();
-    EXPECT_EQ(app.fatigueSeconds, 3600.0);
+    EXPECT_EQ(Settled().fatigueSeconds, 3600.0);
     Tick();
-    EXPECT_EQ(app.fatigueSeconds, 3601.0);
+    EXPECT_EQ(Settled().fatigueSeconds, 3601.0);
     EXPECT_EQ(reminders_, 0);  // exactly 3600 is not yet fatigued
-    EXPECT_DOUBLE_EQ(app.fatigueUseSecondsToday, 0.1);
+    EXPECT_DOUBLE_EQ(Settled().fatigueUseSecondsToday, 0.1);
     Tick();
     EXPECT_EQ(reminders_, 1);
-    EXPECT_DOUBLE_EQ(app.fatigueUseSecondsToday, 1.1);
+    EXPECT_DOUBLE_EQ(Settled().fatigueUseSecondsToday, 1.1);
     for (int i = 0; i < 100; ++i) Tick();
     EXPECT_EQ(reminders_, 1);
-    EXPECT_EQ(refreshes_, 3702);
+}
+
+TEST_F(Tracker, AnHourOfUseWakesOnlyWhereSomethingShows) {
+    for (int i = 0; i < 3700; ++i) Tick();
+    EXPECT_EQ(reminders_, 1);
+    // The fatigue face at 1800 and 3600 seconds, the reminder on second 3602.
+    EXPECT_EQ(wakes_, (std::vector<int>{1800, 3600, 3602}));
+    EXPECT_EQ(Settled().fatigueSeconds, 3700.0);
+}
+
+TEST_F(Tracker, AShownHealthPageIsUpToDateEverySecondWithAWakeAMinute) {
+    healthShown_ = true;
+    Tick();
+    tracker_->HealthPageShown();
+    for (int i = 2; i <= 600; ++i) {
+        Tick();
+        ASSERT_EQ(shownUsed_, FormatDuration(i)) << i;
+        ASSERT_EQ(shownCountdown_, FormatFatigueCountdown(i)) << i;
+    }
+    // Each text changes once a minute; the two are a half minute apart.
+    EXPECT_LE(wakes_.size(), 600u / 30 + 1);
+    healthShown_ = false;
+    const size_t before = wakes_.size();
+    for (int i = 0; i < 600; ++i) Tick();
+    EXPECT_EQ(wakes_.size(), before + 1);  // the face at 1800 seconds
 }
 
 TEST_F(Tracker, ReminderSwitchedOffCountsOnAndShowsLater) {
-    AppState& app = app_;
     SaveConfigValue("pilaotixing", 0);
-    app.fatigueSeconds = 4000;
+    app_.fatigueSeconds = 4000;
     Tick();
     EXPECT_EQ(reminders_, 0);
-    EXPECT_DOUBLE_EQ(app.fatigueUseSecondsToday, 1.1);
+    EXPECT_DOUBLE_EQ(Settled().fatigueUseSecondsToday, 1.1);
     SaveConfigValue("pilaotixing", 1);
+    tracker_->Start();  // what switching the reminder on does
     Tick();
     EXPECT_EQ(reminders_, 1);
 }
 
 TEST_F(Tracker, LockedDesktopFreezesFatigueButNotUse) {
-    AppState& app = app_;
-    app.fatigueSeconds = 4000;
+    app_.fatigueSeconds = 4000;
     locked_ = 1;
     for (int i = 0; i < 10; ++i) Tick();
-    EXPECT_EQ(app.fatigueSeconds, 4000.0);
-    EXPECT_EQ(app.usageSecondsToday, 10.0);
-    EXPECT_DOUBLE_EQ(app.fatigueUseSecondsToday, 10.1);
+    EXPECT_EQ(Settled().fatigueSeconds, 4000.0);
+    EXPECT_EQ(Settled().usageSecondsToday, 10.0);
+    EXPECT_DOUBLE_EQ(Settled().fatigueUseSecondsToday, 10.1);
     locked_ = 0;
     Tick();
-    EXPECT_EQ(app.fatigueSeconds, 4001.0);
+    EXPECT_EQ(Settled().fatigueSeconds, 4001.0);
+}
+
+TEST_F(Tracker, ALockAfterTheLastInputFreezesFromTheNextSecond) {
+    app_.fatigueSeconds = 100;
+    for (int i = 0; i < 10; ++i) Tick();
+    locked_ = 1;  // locked with the last input
+    for (int i = 0; i < 20; ++i) Tick(false);
+    EXPECT_EQ(Settled().fatigueSeconds, 110.0);
+    EXPECT_EQ(Settled().usageSecondsToday, 30.0);
+    locked_ = 0;  // unlocked by typing
+    Tick();
+    Tick();
+    EXPECT_EQ(Settled().fatigueSeconds, 112.0);
 }
 
 TEST_F(Tracker, IdleRestsAreCreditedEveryFiveMinutes) {
-    AppState& app = app_;
-    app.fatigueSeconds = 5000;
+    app_.fatigueSeconds = 5000;
     std::vector<int> creditTicks;
-    double before = app.fatigueSeconds;
+    double before = app_.fatigueSeconds;
     for (int i = 1; i <= 720; ++i) {  // 12 minutes without input
         Tick(false);
-        if (app.fatigueSeconds < before) creditTicks.push_back(i);
-        before = app.fatigueSeconds;
+        const double now = Settled().fatigueSeconds;
+        if (now < before) creditTicks.push_back(i);
+        before = now;
     }
     // idle > 300000 ms first holds on second 301, then again 300 s after the credit.
     EXPECT_EQ(creditTicks, (std::vector<int>{301, 602}));
-    EXPECT_EQ(app.fatigueSeconds, 5000 + 720 - 2 * 1800.0);
+    EXPECT_EQ(app_.fatigueSeconds, 5000 + 720 - 2 * 1800.0);
+}
+
+TEST_F(Tracker, WhileIdleItWakesForCreditsAndLockChecksOnly) {
+    app_.fatigueSeconds = 5000;
+    for (int i = 1; i <= 720; ++i) Tick(false);
+    EXPECT_EQ(Settled().fatigueSeconds, 5000 + 720 - 2 * 1800.0);
+    EXPECT_LE(wakes_.size(), 720u / UsageTracker::kLockCheckSeconds + 2);
+    EXPECT_NE(std::find(wakes_.begin(), wakes_.end(), 301), wakes_.end());
+    EXPECT_NE(std::find(wakes_.begin(), wakes_.end(), 602), wakes_.end());
+}
+
+TEST_F(Tracker, IdleBeforeTheStartCountsTowardsTheFirstCredit) {
+    app_.fatigueSeconds = 5000;
+    lastInput_ = tick_ - 600000;  // ten minutes without input already
+    Tick(false);
+    EXPECT_EQ(Settled().fatigueSeconds, 5000 - 1800 + 1.0);
 }
 
 TEST_F(Tracker, CreditsFloorAndEpisodeRules) {
@@ -141,7 +268,7 @@ TEST_F(Tracker, MidnightRestartsTheDayButNotTheEpisode) {
     Tick();
     EXPECT_EQ(labels_, std::vector<std::string>{"06-02统计"});
     EXPECT_EQ(app.dateLabel, "06-02统计");
-    EXPECT_DOUBLE_EQ(app.usageSecondsToday, 1.1);
+    EXPECT_DOUBLE_EQ(Settled().usageSecondsToday, 1.1);
     EXPECT_DOUBLE_EQ(app.fatigueSeconds, 1.1);
     EXPECT_DOUBLE_EQ(app.fatigueUseSecondsToday, 0.1);
     EXPECT_TRUE(tracker_->reminderShown);
@@ -149,14 +276,21 @@ TEST_F(Tracker, MidnightRestartsTheDayButNotTheEpisode) {
     EXPECT_EQ(FormatFatigueCountdown(app.fatigueSeconds), "距离疲劳还剩60分钟");
 }
 
+TEST_F(Tracker, MidnightComesWithoutAnythingElseDue) {
+    now_ = kNoon + 12 * 3600 - 100;
+    for (int i = 0; i < 200; ++i) Tick();
+    EXPECT_EQ(labels_, std::vector<std::string>{"06-02统计"});
+    EXPECT_EQ(wakes_, std::vector<int>{100});
+    EXPECT_DOUBLE_EQ(Settled().usageSecondsToday, 101.1);  // the floor, then the midnight second and 100 more
+}
+
 TEST_F(Tracker, ReportPacing) {
-    AppState& app = app_;
-    app.reportTickCount = 18000;
+    app_.reportTickCount = 18000;
     Tick();
-    EXPECT_EQ(app.reportTickCount, 18001);
+    EXPECT_EQ(Settled().reportTickCount, 18001);
     EXPECT_EQ(reports_, 0);
     Tick();
-    EXPECT_EQ(app.reportTickCount, 0);
+    EXPECT_EQ(Settled().reportTickCount, 0);
     EXPECT_EQ(reports_, 1);
     for (int i = 0; i < 18001; ++i) Tick();
     EXPECT_EQ(reports_, 1);

@@ -299,7 +299,9 @@ TEST_F(Windows, LogonStartHidesTheSettingsWindowAndASecondStartShowsIt) {
     EXPECT_EQ(first->Wait(5000), 0);
 }
 
-TEST_F(Windows, ToolWindowDocksAtTheRightEdgeAndTheReminderWaitsInTheCorner) {
+TEST_F(Windows, ToolWindowDocksAtTheRightEdgeAndNoPopupIsMadeBeforeItIsNeeded) {
+    // Without the debug output, which makes every window to list its texts.
+    answersWhere_ = false;
     auto p = StartWithStats();
     ASSERT_TRUE(WaitMapped("Tavolen工具窗", true)) << p->Output();
     Window tool = FindWindow("Tavolen工具窗");
@@ -309,12 +311,40 @@ TEST_F(Windows, ToolWindowDocksAtTheRightEdgeAndTheReminderWaitsInTheCorner) {
         return a.x == 1908;
     }, 5000));
     EXPECT_EQ(a.y, 270);
-    Window reminder = FindWindow(kReminder);
-    ASSERT_NE(reminder, 0u);
-    XGetWindowAttributes(dpy_, reminder, &a);
-    EXPECT_EQ(a.x, 1670);
-    EXPECT_EQ(a.y, 740);
-    EXPECT_FALSE(Mapped(reminder));
+    // The reminder and the bubble are made when first shown (the reminder's
+    // corner is checked where it pops up).
+    EXPECT_EQ(FindWindow(kReminder), 0u);
+    EXPECT_EQ(FindWindow(kBubble), 0u);
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0);
+}
+
+namespace {
+
+bool Maps(pid_t pid, const std::string& library) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(Windows, TheNetworkLibraryIsLoadedByTheFirstFetchOnly) {
+    {
+        auto p = Start({}, {{"TAVOLEN_CONTENT_URL", ""}});  // nothing to fetch: no reports, no update check
+        ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_FALSE(Maps(p->Pid(), "libcurl"));
+        p->Signal(SIGTERM);
+        EXPECT_EQ(p->Wait(5000), 0);
+    }
+    auto p = StartWithStats();
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
+    ClickControl(kSettings, "opt_yanse3");  // a report goes out
+    ASSERT_TRUE(testsupport::WaitFor([&] { return HasEvent("protect_color_3"); }, 5000));
+    EXPECT_TRUE(Maps(p->Pid(), "libcurl"));
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
 }

@@ -213,6 +213,24 @@ TEST_F(Gif, PlaysFramesWithTheirDelays) {
     EXPECT_TRUE(g->IsPlaying());
 }
 
+TEST_F(Gif, OnAHiddenPageItIsDecodedOnlyWhenThePageShows) {
+    Write("a.gif", MakeGif({20, 0, 7}));
+    Build(u"<Window><VerticalLayout><VerticalLayout name=\"page\" visible=\"false\">"
+          u"<GifAnim name=\"g\" float=\"true\" pos=\"0,0,8,8\" bkimage=\"a.gif\"/>"
+          u"</VerticalLayout></VerticalLayout></Window>",
+          8, 8);
+    CGifAnimUI* g = FindAs<CGifAnimUI>(u"g");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetFrameCount(), 0);
+    EXPECT_FALSE(g->IsPlaying());
+    EXPECT_EQ(manager.GetNativeTimerId(g, CGifAnimUI::kTimerId), 0u);
+    manager.FindControl(u"page")->SetVisible(true);
+    Paint();
+    EXPECT_EQ(g->GetFrameCount(), 3);
+    EXPECT_TRUE(g->IsPlaying());
+    EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u);
+}
+
 TEST_F(Gif, DelaysAsTheFileGivesThem) {
     CGifImage gif;
     const std::vector<unsigned char> bytes = MakeGif({20, 0, 7});

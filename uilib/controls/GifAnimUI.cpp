@@ -32,7 +32,12 @@ void* CGifAnimUI::GetInterface(const char16_t* name) {
     return CControlUI::GetInterface(name);
 }
 
-void CGifAnimUI::DoInit() { InitGifImage(); }
+// An animation on a hidden page (a tab not selected) is decoded at its first
+// paint: its frames are the largest thing a window holds, and most pages
+// are never opened.
+void CGifAnimUI::DoInit() {
+    if (IsVisible()) InitGifImage();
+}
 
 void CGifAnimUI::SetVisible(bool visible) {
     CControlUI::SetVisible(visible);
