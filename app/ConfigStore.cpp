@@ -352,7 +352,7 @@ void WriteValue(const char* name, const std::string& typed) {
     std::lock_guard<std::mutex> g(w.m);
     // A value the file already holds, with nothing of ours pending or kept
     // for it, needs no write and no wake-up of the writer (the strength
-    // resynchronisation stores the same "pos" twice a second).
+    // resynchronisation stores the same "pos" at every pass).
     const auto key = std::make_pair(path, std::string(name));
     if (!w.pending.count(key) && !w.kept.count(key) && AlreadyStored(current, name, typed)) return;
     w.pending[key] = typed;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/FileIo.h"
+#include "platform/FolderWatch.h"
 
 namespace platform {
 
@@ -33,7 +34,7 @@ private:
 
     const size_t limit_;
     std::mutex m_;
-    UniqueFd changes_;
+    FolderWatch changes_;
     std::string path_;
     std::string target_;  // the resolved path the watch was set up for
     std::string text_;

@@ -43,6 +43,8 @@
 #include "platform/DebugLog.h"
 #include "platform/DesktopState.h"
 #include "platform/EventLoop.h"
+#include "platform/Paths.h"
+#include "platform/FolderWatch.h"
 #include "platform/GammaOutput.h"
 #include "platform/Platform.h"
 #include "platform/ControlSocket.h"
@@ -660,8 +662,30 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     // The counters were set after the count began: what is due next moved.
     tracker_->Settle();
 
+    WatchSettings();
     loop_->SetSignalHandler([this](int) { ExitSequence(); });
     return loop_->Run();
+}
+
+// Values another process stores (the mode, the strength, the sleep aid) reach
+// the mode controller when the settings change, not at its next slow pass.
+// Our own writes wake it too; it finds nothing new then.
+void COrvexApp::WatchSettings() {
+    if (settingsWatch_.Ok()) loop_->UnwatchFd(settingsWatch_.Fd());
+    const std::string path = platform::SettingsFilePath();
+    std::vector<std::string> files{path};
+    if (const std::string target = platform::ResolvedPath(path); !target.empty() && target != path)
+        files.push_back(target);
+    if (!settingsWatch_.WatchFoldersOf(files)) return;
+    const int fd = settingsWatch_.Fd();
+    loop_->WatchFd(fd, [this, fd] {
+        if (settingsWatch_.Drain() == platform::FolderWatch::Seen::Lost) {
+            // The folder went or changes were dropped: watch anew.
+            loop_->UnwatchFd(fd);
+            WatchSettings();
+        }
+        WakeModeController(app_);
+    });
 }
 
 void COrvexApp::DumpTexts(const char* when) {

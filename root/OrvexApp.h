@@ -1,6 +1,7 @@
 #pragma once
 // The application object: single instance, start-up, the message loop and
 // the exit sequence that leaves the display neutral.
+#include "platform/FolderWatch.h"
 #include "app/AppState.h"
 #include "app/CoreContext.h"
 #include "app/Presentation.h"
@@ -72,6 +73,7 @@ private:
     PiLaoForm& Reminder();
     void ShowTrayMenu(int x, int y);
     // Under TAVOLEN_DEBUG: the texts of every window and of the tray.
+    void WatchSettings();
     void DumpTexts(const char* when);
     int StartUp(const struct CommandLine& cl);
     void ReadStoredValues();
@@ -92,6 +94,7 @@ private:
 
     std::unique_ptr<platform::SingleInstance> instance_;
     std::unique_ptr<platform::ControlServer> control_;
+    platform::FolderWatch settingsWatch_;
     std::unique_ptr<platform::EventLoop> loop_;
     std::unique_ptr<platform::Platform> platform_;
     std::unique_ptr<UsageTracker> tracker_;

@@ -28,3 +28,19 @@ TEST_F(Smoke, WindowsShownTintLoadedAndSigtermLeavesIdentity) {
     ASSERT_TRUE(reader.Read(g));
     EXPECT_TRUE(g.IsIdentity());
 }
+
+// Another process that stores a strength (the user editing the settings, a
+// second program) is followed at once, not at the next slow pass.
+TEST_F(Smoke, AStrengthStoredByAnotherProcessReachesTheScreenInASecond) {
+    WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
+    auto p = Start();
+    ASSERT_TRUE(WaitMapped("Tavolen设置窗", true)) << p->Output();
+    ASSERT_TRUE(WaitForGreen255(58981, 5000)) << p->Output();
+    // Give the start-up's own passes time to settle first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    WriteSettings("pos=dword:70\nIntelligence=dword:0\n");
+    // Colour 1 at 70: trunc(65535 * (1 - 0.25 * 0.7)).
+    EXPECT_TRUE(WaitForGreen255(54066, 1500)) << p->Output();
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0) << p->Output();
+}
