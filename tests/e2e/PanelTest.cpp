@@ -119,7 +119,10 @@ protected:
             [&] {
                 icon = EmbeddedIcon();
                 r = testsupport::ScreenRect(dpy_, icon);
-                return icon && testsupport::IsShown(dpy_, icon) && r.width >= 16 && r.width == r.height;
+                // The tray places its own window after it takes the icon:
+                // wait until the icon is square and on the screen.
+                return icon && testsupport::IsShown(dpy_, icon) && r.width >= 16 && r.width == r.height &&
+                       r.x >= 0 && r.y >= 0 && r.x + r.width <= 1920 && r.y + r.height <= 1080;
             },
             8000);
         EXPECT_TRUE(docked) << "icon " << icon << " at " << r.x << "," << r.y << " size " << r.width << "x"
@@ -130,10 +133,12 @@ protected:
         EXPECT_LE(r.x + r.width, 1920);
         EXPECT_LE(r.y + r.height, 1080);
         // The picture comes with the icon's first paint after the tray took
-        // it, which a loaded machine may delay.
+        // it, and the tray may still move its own window meanwhile (the icon
+        // goes with it without an event of its own): look where it is now.
         ColourBox box;
         testsupport::WaitFor(
             [&] {
+                r = testsupport::ScreenRect(dpy_, icon);
                 box = IconColour(r.x, r.y, r.width, r.height);
                 return box.count > r.width * r.height / 4;
             },
