@@ -163,6 +163,10 @@ uint32_t DesktopWatcher::WatchIdle(uint32_t thresholdMs, std::function<void(bool
     return impl_->dpy ? impl_->idleAlarms->Add(thresholdMs, std::move(changed)) : 0;
 }
 
+void DesktopWatcher::DeliverPendingIdle() {
+    if (impl_->dpy) impl_->idleAlarms->DeliverPending();
+}
+
 void DesktopWatcher::UnwatchIdle(uint32_t id) {
     if (impl_->dpy) impl_->idleAlarms->Remove(id);
 }

@@ -39,6 +39,9 @@ public:
     // IDesktopState::WatchIdle. 0 when the server lacks X Sync's IDLETIME.
     uint32_t WatchIdle(uint32_t thresholdMs, std::function<void(bool idle)> changed);
     void UnwatchIdle(uint32_t id);
+    // The "idle" reports of watches added while the user already was idle;
+    // call from the loop after WatchIdle().
+    void DeliverPendingIdle();
 
 private:
     void Evaluate();

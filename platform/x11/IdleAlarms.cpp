@@ -1,5 +1,7 @@
 #include "platform/x11/IdleAlarms.h"
 
+#include <vector>
+
 #include <X11/extensions/sync.h>
 
 #include <cstring>
@@ -37,6 +39,14 @@ uint32_t IdleAlarms::Add(uint32_t thresholdMs, std::function<void(bool idle)> ch
     if (!Ok() || thresholdMs < 2 || !changed) return 0;
     const uint32_t id = nextId_++;
     Watch& w = watches_[id] = Watch{thresholdMs, std::move(changed), 0, false};
+    XSyncValue now;
+    if (XSyncQueryCounter(dpy_, idleCounter_, &now) && XSyncValueHigh32(now) == 0 &&
+        XSyncValueLow32(now) >= thresholdMs) {
+        // Already idle: the report goes out through DeliverPending() and the
+        // alarm waits for the next input.
+        w.idle = true;
+        w.reportPending = true;
+    }
     Arm(w, true);
     if (!w.alarm) {
         watches_.erase(id);
@@ -83,13 +93,31 @@ bool IdleAlarms::HandleEvent(const XEvent& ev) {
         if (notify.state == XSyncAlarmDestroyed || XSyncValueLow32(notify.alarm_value) != armed) return true;
         w.idle = !w.idle;
         Arm(w, false);
-        // Last: the handler may remove this watch.
+        // Last: the handler may remove this watch. An "idle" report not yet
+        // given goes first, so that reports still alternate.
         const bool idle = w.idle;
+        const bool pending = w.reportPending;
+        w.reportPending = false;
         auto changed = w.changed;
+        if (pending) changed(true);
         changed(idle);
         return true;
     }
     return false;
+}
+
+void IdleAlarms::DeliverPending() {
+    std::vector<uint32_t> due;
+    for (auto& [id, w] : watches_)
+        if (w.reportPending) due.push_back(id);
+    // A handler may add or remove watches: look each one up again.
+    for (uint32_t id : due) {
+        auto it = watches_.find(id);
+        if (it == watches_.end() || !it->second.reportPending) continue;
+        it->second.reportPending = false;
+        auto changed = it->second.changed;
+        changed(true);
+    }
 }
 
 }  // namespace platform

@@ -4,8 +4,10 @@
 // desktop idle monitors do it, so that nobody has to ask the idle time on a
 // timer. Each watch has one alarm, armed in turn for "the counter reached N"
 // and for "the counter went back below N". Both are comparison tests, not
-// transitions: an alarm armed when its condition already holds fires at once,
-// so input between a report and the re-arm is never missed.
+// transitions: an alarm re-armed when its condition already holds fires at
+// once, so input between a report and the re-arm is never missed. A new
+// watch asks the counter first: the server judges a new alarm by the value
+// it last computed, which may be older than the user's idle time.
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -36,6 +38,9 @@ public:
     // Handles `ev` when it is the notification of one of these alarms (true);
     // false for any other event.
     bool HandleEvent(const XEvent& ev);
+    // Gives the "idle" report of watches that were added while the user
+    // already was idle; the owner calls it from its loop after Add().
+    void DeliverPending();
 
 private:
     struct Watch {
@@ -43,6 +48,7 @@ private:
         std::function<void(bool)> changed;
         unsigned long alarm;
         bool idle;
+        bool reportPending = false;
     };
     // Sets the watch's alarm to the test that ends its current state.
     void Arm(Watch& w, bool create);

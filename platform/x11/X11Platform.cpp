@@ -39,7 +39,17 @@ public:
         return idle;
     }
     uint32_t WatchIdle(uint32_t thresholdMs, std::function<void(bool idle)> changed) override {
-        return watcher_.Ok() ? watcher_.WatchIdle(thresholdMs, std::move(changed)) : 0;
+        if (!watcher_.Ok()) return 0;
+        const uint32_t id = watcher_.WatchIdle(thresholdMs, std::move(changed));
+        // A watch that starts idle reports from the loop, as every report
+        // does; the counter's reply may have brought other alarms' events.
+        if (id)
+            loop_.Post([this, alive = std::weak_ptr<int>(alive_)] {
+                if (!alive.lock()) return;
+                watcher_.DeliverPendingIdle();
+                if (watcher_.EventsQueued()) Process();
+            });
+        return id;
     }
     void UnwatchIdle(uint32_t id) override { watcher_.UnwatchIdle(id); }
     bool IsForegroundFullScreen() const override { return watcher_.Ok() && watcher_.IsForegroundFullScreen(); }
