@@ -40,7 +40,7 @@ public:
     // The display this session shows its windows on, as another process of
     // the user would name it (the second start's record).
     virtual const std::string& DisplayName() const = 0;
-    // Said once at start when the screen cannot be tinted; empty otherwise.
+    // Why the screen cannot be tinted, when Caps().gammaRamp is false.
     virtual std::string GammaNotice() const = 0;
 
     // The session's windows, made on first use (a second start that only

@@ -58,9 +58,9 @@ public:
     virtual bool HasWindowManager() const = 0;
 
     // Synchronous delivery to one of this process's windows (UI thread).
-    virtual LRESULT SendMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) = 0;
+    LRESULT SendMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam);
     // Queued delivery; safe from any thread. Dropped when the window is gone.
-    virtual void PostMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) = 0;
+    void PostMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam);
 
     virtual NativeWindow* FindWindow(WindowId w) const = 0;
     virtual WindowId GetCapture() const = 0;

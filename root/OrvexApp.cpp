@@ -127,8 +127,7 @@ int COrvexApp::StartInstance(const CommandLine& cl) {
         std::fprintf(stderr, "tavolen: %s\n", why.c_str());
         return 1;
     }
-    if (const std::string notice = platform_->GammaNotice(); !notice.empty())
-        std::fprintf(stderr, "tavolen: %s\n", notice.c_str());
+    if (!platform_->Caps().gammaRamp) std::fprintf(stderr, "tavolen: %s\n", platform_->GammaNotice().c_str());
 
     InstallClockFromEnvironment();
     app_.systemLanguageId = platform::SystemLanguageId();
@@ -619,7 +618,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
                                                [this](bool idle) { tracker_->IdleChanged(idle); }) != 0);
 
     CreateWindows(cl);
-    tray_ = std::make_unique<TrayIcon>(*loop_, platform_->NewTray());
+    tray_ = std::make_unique<TrayIcon>(*loop_, platform_->Caps().systemTray ? platform_->NewTray() : nullptr);
     TrayIcon::Callbacks trayCallbacks;
     trayCallbacks.leftClick = [this] { settings_->ToggleFromTray(); };
     trayCallbacks.showMenu = [this](int x, int y) { ShowTrayMenu(x, y); };

@@ -58,17 +58,6 @@ HeadlessWindow* HeadlessWindowSystem::Find(WindowId w) const {
 
 NativeWindow* HeadlessWindowSystem::FindWindow(WindowId w) const { return Find(w); }
 
-LRESULT HeadlessWindowSystem::SendMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) {
-    HeadlessWindow* win = Find(w);
-    return win ? win->SendMessage(msg, wParam, lParam) : 0;
-}
-
-void HeadlessWindowSystem::PostMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) {
-    loop_.Post([this, w, msg, wParam, lParam] {
-        if (HeadlessWindow* win = Find(w)) win->SendMessage(msg, wParam, lParam);
-    });
-}
-
 bool HeadlessWindowSystem::SetForegroundWindow(WindowId w) {
     HeadlessWindow* next = Find(w);
     if (!next || !next->IsVisible()) return false;

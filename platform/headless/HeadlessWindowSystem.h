@@ -40,8 +40,6 @@ public:
     bool SetForegroundWindow(WindowId w) override;
     bool HasWindowManager() const override { return false; }
 
-    LRESULT SendMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) override;
-    void PostMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) override;
     NativeWindow* FindWindow(WindowId w) const override;
     WindowId GetCapture() const override { return capture_; }
     void Sync() override {}

@@ -102,7 +102,6 @@ Capabilities X11Platform::Caps() const {
 }
 
 std::string X11Platform::GammaNotice() const {
-    if (gamma_->HasGamma()) return {};
     // Windows, reminder and exercises still work on such a server.
     return "the X display \"" + displayName_ + "\" has no RandR 1.2 extension; running without a screen tint";
 }

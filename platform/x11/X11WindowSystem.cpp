@@ -174,17 +174,6 @@ bool X11WindowSystem::Has(Capability c) const {
     return false;
 }
 
-LRESULT X11WindowSystem::SendMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) {
-    X11Window* win = Find(w);
-    return win ? win->SendMessage(msg, wParam, lParam) : 0;
-}
-
-void X11WindowSystem::PostMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) {
-    loop_.Post([this, w, msg, wParam, lParam] {
-        if (X11Window* win = Find(w)) win->SendMessage(msg, wParam, lParam);
-    });
-}
-
 void X11WindowSystem::Sync() {
     if (conn_) XSync(conn_->dpy, False);
 }

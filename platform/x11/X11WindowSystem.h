@@ -45,8 +45,6 @@ public:
     bool SetForegroundWindow(WindowId w) override;
     bool HasWindowManager() const override;
 
-    LRESULT SendMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) override;
-    void PostMessage(WindowId w, uint32_t msg, WPARAM wParam, LPARAM lParam) override;
 
     NativeWindow* FindWindow(WindowId w) const override;
     WindowId GetCapture() const override { return capture_; }
