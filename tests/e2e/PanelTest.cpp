@@ -89,12 +89,16 @@ protected:
     }
 
     // A top-level window shown since `before`, 0 when none came in time.
-    Window NewTopWindow(const std::vector<Window>& before, int timeoutMs) {
+    // Tooltips are passed over: a panel may show the icon's tooltip before a
+    // slow menu.
+    Window NewTopWindow(const std::vector<Window>& before, int timeoutMs, bool skipTooltips = false) {
         Window found = 0;
         testsupport::WaitFor(
             [&] {
                 for (Window w : ShownTopWindows())
-                    if (std::find(before.begin(), before.end(), w) == before.end()) found = w;
+                    if (std::find(before.begin(), before.end(), w) == before.end() &&
+                        !(skipTooltips && testsupport::IsTooltip(dpy_, w)))
+                        found = w;
                 return found != 0;
             },
             timeoutMs);
@@ -166,12 +170,24 @@ protected:
         testsupport::CrtcGammaReader gamma(x_.Name());  // connected before the exit
         const std::vector<Window> before = ShownTopWindows();
         Press(x, y, 3);
-        const Window menu = NewTopWindow(before, 5000);
+        const Window menu = NewTopWindow(before, 5000, true);
         ASSERT_NE(menu, 0ul) << "no menu opened";
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        const testsupport::Rect m = testsupport::ScreenRect(dpy_, menu);
+        // A panel's menu may still grow while it fills in its items: click
+        // once its place has held still for a while.
+        testsupport::Rect m = testsupport::ScreenRect(dpy_, menu);
+        testsupport::WaitFor(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                const testsupport::Rect now = testsupport::ScreenRect(dpy_, menu);
+                const bool still = now.x == m.x && now.y == m.y && now.width == m.width && now.height == m.height;
+                m = now;
+                return still && m.width > 0;
+            },
+            5000);
         Press(m.x + m.width / 2, m.y + m.height / 2, 1);
-        EXPECT_EQ(p.Wait(5000), 0) << p.Output();
+        EXPECT_EQ(p.Wait(5000), 0) << "menu window " << menu << " at " << m.x << "," << m.y << " size " << m.width
+                                   << "x" << m.height << "\n"
+                                   << p.Output();
         testsupport::CrtcGamma g;
         EXPECT_TRUE(gamma.Read(g) && g.IsIdentity());
     }

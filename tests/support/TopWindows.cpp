@@ -1,23 +1,33 @@
 #include "tests/support/TopWindows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace testsupport {
 namespace {
 
-bool HasTitle(Display* dpy, Window w, const std::string& title) {
-    const Atom netName = XInternAtom(dpy, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+// The property's items (bytes for format 8, longs for 32), empty when unset.
+template <typename Item>
+std::vector<Item> ReadProperty(Display* dpy, Window w, const char* name, Atom wanted, long maxItems) {
     Atom type;
     int format;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    bool same = false;
-    if (XGetWindowProperty(dpy, w, netName, 0, 256, False, utf8, &type, &format, &count, &after, &data) ==
-            Success && data)
-        same = title == std::string(reinterpret_cast<char*>(data), count);
+    std::vector<Item> items;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, maxItems, False, wanted, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == int(sizeof(Item) == 1 ? 8 : 32))
+        items.assign(reinterpret_cast<const Item*>(data), reinterpret_cast<const Item*>(data) + count);
     if (data) XFree(data);
-    return same;
+    return items;
+}
+
+bool HasTitle(Display* dpy, Window w, const std::string& title) {
+    const std::vector<char> name = ReadProperty<char>(dpy, w, "_NET_WM_NAME", XInternAtom(dpy, "UTF8_STRING", False), 256);
+    return std::string(name.begin(), name.end()) == title;
 }
 
 // Top-level windows are children of the root, or under a window manager
@@ -43,6 +53,12 @@ Window FindTopWindow(Display* dpy, const std::string& title) {
 bool IsShown(Display* dpy, Window w) {
     XWindowAttributes a {};
     return w && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+}
+
+bool IsTooltip(Display* dpy, Window w) {
+    const Atom tooltip = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    const std::vector<Atom> types = ReadProperty<Atom>(dpy, w, "_NET_WM_WINDOW_TYPE", XA_ATOM, 16);
+    return std::find(types.begin(), types.end(), tooltip) != types.end();
 }
 
 Rect ScreenRect(Display* dpy, Window w) {

@@ -11,6 +11,8 @@ namespace testsupport {
 Window FindTopWindow(Display* dpy, const std::string& title);
 // Whether `w` is mapped and viewable (false for 0).
 bool IsShown(Display* dpy, Window w);
+// Whether `w` says it is a tooltip (_NET_WM_WINDOW_TYPE_TOOLTIP).
+bool IsTooltip(Display* dpy, Window w);
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
