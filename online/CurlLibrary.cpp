@@ -1,24 +1,16 @@
 #include "online/CurlLibrary.h"
 
+#include "platform/linux/SharedLibrary.h"
+
 #include <cstdio>
-#include <dlfcn.h>
 
 namespace {
 
-// Each symbol into its pointer; false when one is missing.
-template <class F>
-bool Resolve(void* lib, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(lib, name));
-    return out != nullptr;
-}
+using platform::Resolve;
 
 const CurlLibrary* Open() {
-    // Never closed: detached fetches may run while the process exits.
-    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        std::fprintf(stderr, "tavolen: nothing can be fetched: %s\n", dlerror());
-        return nullptr;
-    }
+    void* lib = platform::OpenLibrary("libcurl.so.4", "nothing can be fetched");
+    if (!lib) return nullptr;
     static CurlLibrary api;
     const bool all = Resolve(lib, "curl_global_init", api.global_init) &&
                      Resolve(lib, "curl_easy_init", api.easy_init) &&

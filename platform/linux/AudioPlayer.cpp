@@ -1,8 +1,8 @@
 #include "platform/AudioPlayer.h"
 
+#include "platform/linux/GstLibrary.h"
+
 #include <atomic>
-#include <gst/gst.h>
-#include <mutex>
 
 namespace platform {
 namespace {
@@ -10,17 +10,12 @@ namespace {
 std::atomic<bool> g_forceSilent{false};
 std::atomic<double> g_rate{1.0};
 
-void EnsureGstreamer() {
-    static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
-}
-
 // Waits (bounded) for a state change to settle; false on failure.
 bool SetStateAndWait(GstElement* pipeline, GstState state) {
-    GstStateChangeReturn r = gst_element_set_state(pipeline, state);
+    GstStateChangeReturn r = Gst()->element_set_state(pipeline, state);
     if (r == GST_STATE_CHANGE_FAILURE) return false;
     if (r == GST_STATE_CHANGE_ASYNC) {
-        r = gst_element_get_state(pipeline, nullptr, nullptr, 5 * GST_SECOND);
+        r = Gst()->element_get_state(pipeline, nullptr, nullptr, 5 * GST_SECOND);
         if (r == GST_STATE_CHANGE_FAILURE) return false;
     }
     return true;
@@ -36,8 +31,8 @@ struct AudioPlayer::Impl {
 
     void Destroy() {
         if (!pipeline) return;
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
+        Gst()->element_set_state(pipeline, GST_STATE_NULL);
+        Gst()->object_unref(pipeline);
         pipeline = nullptr;
     }
 
@@ -45,12 +40,12 @@ struct AudioPlayer::Impl {
     // (prerolled), which proves the file decodes and the sink opens.
     bool Build(const std::string& uri, bool silentSink) {
         Destroy();
-        pipeline = gst_element_factory_make("playbin", nullptr);
+        pipeline = Gst()->element_factory_make("playbin", nullptr);
         if (!pipeline) return false;
         // Audio only: no video or subtitle branches.
         g_object_set(pipeline, "uri", uri.c_str(), "flags", 0x2 /* audio */, nullptr);
         if (silentSink) {
-            GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+            GstElement* sink = Gst()->element_factory_make("fakesink", nullptr);
             if (!sink) return false;
             g_object_set(sink, "sync", TRUE, nullptr);
             g_object_set(pipeline, "audio-sink", sink, nullptr);
@@ -65,18 +60,18 @@ struct AudioPlayer::Impl {
 
     void DrainBus() {
         if (!pipeline) return;
-        GstBus* bus = gst_element_get_bus(pipeline);
-        while (GstMessage* msg = gst_bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_EOS |
-                                                                                      GST_MESSAGE_ERROR))) {
+        GstBus* bus = Gst()->element_get_bus(pipeline);
+        while (GstMessage* msg = Gst()->bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_EOS |
+                                                                                         GST_MESSAGE_ERROR))) {
             stopped = true;
-            gst_message_unref(msg);
+            Gst()->mini_object_unref(GST_MINI_OBJECT_CAST(msg));
         }
-        gst_object_unref(bus);
+        Gst()->object_unref(bus);
     }
 };
 
-// GStreamer (its registry and plugins) is set up by the first Open(), not
-// here: a program that never plays a recording never pays for it.
+// GStreamer (the library, its registry and plugins) is opened by the first
+// Open(), not here: a program that never plays a recording never pays for it.
 AudioPlayer::AudioPlayer() : impl_(std::make_unique<Impl>()) {}
 
 AudioPlayer::~AudioPlayer() { impl_->Destroy(); }
@@ -87,9 +82,9 @@ void AudioPlayer::SetPlaybackRateForTesting(double rate) { g_rate = rate > 0 ? r
 
 bool AudioPlayer::Open(const std::string& path) {
     Close();
-    EnsureGstreamer();
+    if (!Gst()) return false;
     GError* err = nullptr;
-    gchar* uri = gst_filename_to_uri(path.c_str(), &err);
+    gchar* uri = Gst()->filename_to_uri(path.c_str(), &err);
     if (err) g_error_free(err);
     if (!uri) return false;
     const std::string u(uri);
@@ -104,12 +99,12 @@ bool AudioPlayer::IsOpen() const { return impl_->pipeline != nullptr; }
 
 void AudioPlayer::Play() {
     if (!impl_->pipeline) return;
-    gst_element_seek(impl_->pipeline, g_rate.load(), GST_FORMAT_TIME,
-                     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET, 0,
-                     GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    Gst()->element_seek(impl_->pipeline, g_rate.load(), GST_FORMAT_TIME,
+                        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET, 0,
+                        GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     impl_->stopped = false;
     impl_->paused = false;
-    gst_element_set_state(impl_->pipeline, GST_STATE_PLAYING);
+    Gst()->element_set_state(impl_->pipeline, GST_STATE_PLAYING);
 }
 
 void AudioPlayer::Pause() {
@@ -120,7 +115,7 @@ void AudioPlayer::Pause() {
 
 void AudioPlayer::Resume() {
     if (!impl_->pipeline) return;
-    gst_element_set_state(impl_->pipeline, GST_STATE_PLAYING);
+    Gst()->element_set_state(impl_->pipeline, GST_STATE_PLAYING);
     impl_->paused = false;
 }
 
@@ -133,7 +128,7 @@ void AudioPlayer::Close() {
 int64_t AudioPlayer::PositionMs() {
     if (!impl_->pipeline) return 0;
     gint64 pos = 0;
-    if (!gst_element_query_position(impl_->pipeline, GST_FORMAT_TIME, &pos) || pos < 0) return 0;
+    if (!Gst()->element_query_position(impl_->pipeline, GST_FORMAT_TIME, &pos) || pos < 0) return 0;
     return pos / GST_MSECOND;
 }
 

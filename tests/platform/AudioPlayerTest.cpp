@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <gst/gst.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -115,9 +115,19 @@ TEST(AudioPlayer, TestRateShortensPlaybackButKeepsRecordingPositions) {
     platform::AudioPlayer::SetPlaybackRateForTesting(1.0);
 }
 
+// Whether GStreamer is loaded into this process and initialised.
+bool GstreamerStarted() {
+    void* lib = dlopen("libgstreamer-1.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) return false;
+    auto initialized = reinterpret_cast<int (*)()>(dlsym(lib, "gst_is_initialized"));
+    const bool started = initialized && initialized();
+    dlclose(lib);
+    return started;
+}
+
 // GStreamer is started by the first file opened, not by making a player: a
 // program that never plays (the player is made at start-up) never loads the
-// registry. Each check runs in a fresh process of its own (threadsafe death
+// library or its registry. Each check runs in a fresh process of its own (threadsafe death
 // test style), where nothing else has touched GStreamer.
 TEST(AudioPlayerDeathTest, GstreamerStartsWithTheFirstOpenNotBefore) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -130,16 +140,16 @@ TEST(AudioPlayerDeathTest, GstreamerStartsWithTheFirstOpenNotBefore) {
             player.PositionMs();
             player.IsStopped();
             player.Close();
-            std::exit(gst_is_initialized() ? 1 : 0);
+            std::exit(dlopen("libgstreamer-1.0.so.0", RTLD_NOW | RTLD_NOLOAD) ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "")
-        << "a player that never opened a file started GStreamer";
+        << "a player that never opened a file loaded GStreamer";
     EXPECT_EXIT(
         {
             testsupport::TempDir dir;
             platform::AudioPlayer player;
             const bool opened = player.Open(WriteWav(dir.Path(), 200));
-            std::exit(opened && gst_is_initialized() ? 0 : 1);
+            std::exit(opened && GstreamerStarted() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
