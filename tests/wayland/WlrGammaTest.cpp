@@ -230,8 +230,17 @@ TEST(WlrGammaTest, CompositorGoneEndsTheWatchWithoutCrashing) {
     platform::WlrGamma gamma(c->Socket());
     ASSERT_TRUE(gamma.Ok());
     c.reset();
-    EXPECT_TRUE(PumpUntil(gamma, [&] { return !gamma.Ok(); }));
-    EXPECT_FALSE(gamma.ProcessEvents());
+    // The call that finds the connection lost already says so, so that the
+    // UI loop stops watching a descriptor that stays readable.
+    bool watching = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (watching && std::chrono::steady_clock::now() < end) {
+        pollfd p{gamma.EventFd(), POLLIN, 0};
+        poll(&p, 1, 20);
+        watching = gamma.ProcessEvents();
+        EXPECT_EQ(watching, gamma.Ok());
+    }
+    EXPECT_FALSE(watching);
     gamma.Load(MakeRamp(1));
     gamma.SealWithIdentity();
 }
