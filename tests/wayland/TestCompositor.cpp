@@ -301,6 +301,11 @@ bool TestCompositor::WaitForTables(int id, size_t count) const {
     });
 }
 
+void TestCompositor::ForgetTables() {
+    std::lock_guard<std::mutex> g(state_->recordLock);
+    state_->tables.clear();
+}
+
 int TestCompositor::ProtocolErrors() const {
     std::lock_guard<std::mutex> g(state_->recordLock);
     return state_->protocolErrors;

@@ -49,6 +49,8 @@ public:
     std::vector<GammaTable> Tables(int id) const;
     // Waits until the output has at least `count` tables (at most 5 s).
     bool WaitForTables(int id, size_t count) const;
+    // Drops the tables recorded so far (a long benchmark would fill memory).
+    void ForgetTables();
     // Protocol errors the compositor raised against clients.
     int ProtocolErrors() const;
 
