@@ -1,6 +1,7 @@
 #include "platform/wayland/WlrGamma.h"
 
 #include "platform/FileIo.h"
+#include "platform/wayland/Dispatch.h"
 #include "platform/wayland/wlr-gamma-control-unstable-v1-client.h"
 
 #include <algorithm>
@@ -279,17 +280,8 @@ bool WlrGamma::ProcessEvents() {
     std::vector<std::string> lines;
     {
         std::lock_guard<std::mutex> g(impl_->lock);
-        wl_display* d = impl_->display;
-        bool ok = true;
-        while (ok && wl_display_prepare_read(d) != 0) ok = wl_display_dispatch_pending(d) >= 0;
-        if (ok) {
-            wl_display_flush(d);
-            ok = wl_display_read_events(d) >= 0 && wl_display_dispatch_pending(d) >= 0;
-        }
-        // What the handlers sent (ramps for new controls, new controls).
-        wl_display_flush(d);
-        impl_->CheckConnection();
-        if (!ok) impl_->lost = true;
+        // Handlers may send ramps to new controls; those are flushed too.
+        if (!DispatchAvailable(impl_->display)) impl_->lost = true;
         lines = impl_->TakeNotices(handler);
     }
     for (const std::string& line : lines) handler(line);

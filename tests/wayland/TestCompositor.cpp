@@ -1,6 +1,7 @@
 #include "tests/wayland/TestCompositor.h"
 
 #include "platform/FileIo.h"
+#include "platform/wayland/ext-idle-notify-v1-server.h"
 #include "platform/wayland/wlr-gamma-control-unstable-v1-server.h"
 
 #include <algorithm>
@@ -33,6 +34,14 @@ struct Control {
     Output* output = nullptr;  // null once the control failed
 };
 
+struct IdleNote {
+    TestCompositor::State* state = nullptr;
+    wl_resource* resource = nullptr;
+    uint32_t timeoutMs = 0;
+    wl_event_source* timer = nullptr;
+    bool idled = false;
+};
+
 GammaTable IdentityTable(uint32_t size) {
     GammaTable t;
     for (uint32_t i = 0; i < size; ++i) {
@@ -52,6 +61,7 @@ struct TestCompositor::State {
     wl_global* manager = nullptr;
     std::vector<std::unique_ptr<Output>> outputs;  // removed ones stay until the end
     int nextId = 1;
+    std::vector<IdleNote*> idleNotes;
 
     mutable std::mutex recordLock;
     mutable std::condition_variable recorded;
@@ -142,6 +152,74 @@ void GetGammaControl(wl_client* client, wl_resource* manager, uint32_t id, wl_re
     zwlr_gamma_control_v1_send_gamma_size(control->resource, out->gammaSize);
 }
 
+// Idle notifications: a timer per notification, restarted by input.
+int IdleTimerFired(void* data) {
+    auto* note = static_cast<IdleNote*>(data);
+    note->idled = true;
+    ext_idle_notification_v1_send_idled(note->resource);
+    return 0;
+}
+
+void StartIdleTimer(IdleNote* note) {
+    // A timer of 0 ms is disarmed; such a notification is idle at once.
+    if (note->timeoutMs == 0)
+        IdleTimerFired(note);
+    else
+        wl_event_source_timer_update(note->timer, static_cast<int>(note->timeoutMs));
+}
+
+void IdleNoteGone(wl_resource* resource) {
+    auto* note = static_cast<IdleNote*>(wl_resource_get_user_data(resource));
+    wl_event_source_remove(note->timer);
+    auto& notes = note->state->idleNotes;
+    notes.erase(std::remove(notes.begin(), notes.end(), note), notes.end());
+    delete note;
+}
+
+const struct ext_idle_notification_v1_interface kIdleNoteImpl = {DestroyResource};
+
+void GetIdleNotification(wl_client* client, wl_resource* notifier, uint32_t id, uint32_t timeout, wl_resource*) {
+    auto* state = static_cast<TestCompositor::State*>(wl_resource_get_user_data(notifier));
+    auto* note = new IdleNote;
+    note->state = state;
+    note->timeoutMs = timeout;
+    note->resource = wl_resource_create(client, &ext_idle_notification_v1_interface, 1, id);
+    if (!note->resource) {
+        delete note;
+        wl_client_post_no_memory(client);
+        return;
+    }
+    note->timer = wl_event_loop_add_timer(wl_display_get_event_loop(state->display), IdleTimerFired, note);
+    wl_resource_set_implementation(note->resource, &kIdleNoteImpl, note, IdleNoteGone);
+    state->idleNotes.push_back(note);
+    StartIdleTimer(note);
+}
+
+const struct ext_idle_notifier_v1_interface kNotifierImpl = {DestroyResource, GetIdleNotification};
+
+void BindNotifier(wl_client* client, void* data, uint32_t, uint32_t id) {
+    wl_resource* r = wl_resource_create(client, &ext_idle_notifier_v1_interface, 1, id);
+    if (!r) {
+        wl_client_post_no_memory(client);
+        return;
+    }
+    wl_resource_set_implementation(r, &kNotifierImpl, data, nullptr);
+}
+
+// A seat with no devices: clients only name it in idle requests, and never
+// ask it for a pointer, keyboard or touch.
+const struct wl_seat_interface kSeatImpl = {nullptr, nullptr, nullptr, DestroyResource};
+
+void BindSeat(wl_client* client, void*, uint32_t, uint32_t id) {
+    wl_resource* r = wl_resource_create(client, &wl_seat_interface, 1, id);
+    if (!r) {
+        wl_client_post_no_memory(client);
+        return;
+    }
+    wl_resource_set_implementation(r, &kSeatImpl, nullptr, nullptr);
+    wl_seat_send_capabilities(r, 0);
+}
+
 const struct zwlr_gamma_control_manager_v1_interface kManagerImpl = {GetGammaControl, DestroyResource};
 
 void BindManager(wl_client* client, void*, uint32_t version, uint32_t id) {
@@ -210,7 +288,10 @@ TestCompositor::TestCompositor() : state_(std::make_unique<State>()) {
             return 0;
         },
         this);
-    ok_ = state_->manager != nullptr;
+    const bool idle = wl_global_create(state_->display, &ext_idle_notifier_v1_interface, 1, state_.get(),
+                                       BindNotifier) &&
+                      wl_global_create(state_->display, &wl_seat_interface, 1, nullptr, BindSeat);
+    ok_ = state_->manager != nullptr && idle;
     thread_ = std::thread([this] { Serve(); });
 }
 
@@ -236,6 +317,7 @@ void TestCompositor::Serve() {
 }
 
 void TestCompositor::Run(const std::function<void()>& task) {
+    if (!thread_.joinable()) return;
     std::unique_lock<std::mutex> g(taskLock_);
     tasks_.push_back(task);
     const uint64_t ticket = ++tasksQueued_;
@@ -283,6 +365,22 @@ void TestCompositor::ReleaseFromOther(int id) {
     Run([&] {
         if (Output* out = state_->Find(id)) out->heldByOther = false;
     });
+}
+
+void TestCompositor::Input() {
+    Run([&] {
+        for (IdleNote* note : state_->idleNotes) {
+            if (note->idled) ext_idle_notification_v1_send_resumed(note->resource);
+            note->idled = false;
+            StartIdleTimer(note);
+        }
+    });
+}
+
+int TestCompositor::IdleWatches() {
+    int n = 0;
+    Run([&] { n = static_cast<int>(state_->idleNotes.size()); });
+    return n;
 }
 
 std::vector<GammaTable> TestCompositor::Tables(int id) const {

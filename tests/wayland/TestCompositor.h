@@ -4,7 +4,8 @@
 // socket in a private runtime folder, records every gamma table a client
 // sets (and the identity it restores when a control or its client goes, as
 // real compositors do), can add and remove outputs at run time, and can
-// give an output's gamma to another program so that controls fail.
+// give an output's gamma to another program so that controls fail. It also
+// offers a seat and idle notifications, timed from the last Input().
 #include "tests/support/ChildProcess.h"
 
 #include <condition_variable>
@@ -44,6 +45,12 @@ public:
     // and new ones fail until ReleaseFromOther.
     void HoldForOther(int id);
     void ReleaseFromOther(int id);
+
+    // The user touches the seat: idle notifications that fired resume, and
+    // every idle timer starts again.
+    void Input();
+    // Idle notifications clients hold now.
+    int IdleWatches();
 
     // Every table set on the output so far, oldest first.
     std::vector<GammaTable> Tables(int id) const;
