@@ -155,8 +155,9 @@ TEST(MutterGamma, TheSealLoadsIdentityAndNothingTintsAfterIt) {
     // CRTC 1 comes back with a table of another size.
     f.mutter->ChangeMonitors({{0, 256}, {1, 512}}, 5);
     ASSERT_TRUE(testsupport::WaitFor([&] { return f.mutter->Calls().size() == calls + 2; }, 5000));
-    for (size_t i = calls; i < f.mutter->Calls().size(); ++i) {
-        const auto& ramp = f.mutter->Calls()[i].ramp;
+    const auto after = f.mutter->Calls();
+    for (size_t i = calls; i < after.size(); ++i) {
+        const auto& ramp = after[i].ramp;
         EXPECT_EQ(ramp.green.back(), 65535u);
         EXPECT_EQ(ramp.blue.back(), 65535u);
     }
