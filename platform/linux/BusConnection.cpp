@@ -35,4 +35,17 @@ GDBusConnection* OpenBus(GBusType type, const std::string& address) {
     return conn;
 }
 
+GVariant* CallMethod(GDBusConnection* conn, const char* name, const char* path, const char* iface,
+                     const char* method, GVariant* args, const char* replyType, int timeoutMs, std::string* error) {
+    GError* err = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(conn, name, path, iface, method, args,
+                                                  replyType ? G_VARIANT_TYPE(replyType) : nullptr,
+                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &err);
+    if (err) {
+        if (error) *error = err->message;
+        g_error_free(err);
+    }
+    return reply;
+}
+
 }  // namespace platform

@@ -13,4 +13,11 @@ namespace platform {
 // A new reference, or null when the bus cannot be reached.
 GDBusConnection* OpenBus(GBusType type, const std::string& address);
 
+// Calls a method and waits at most `timeoutMs` for the answer. The reply (a
+// new reference) or null; on null, `error` (when given) gets the error text.
+// Services are never started for the call.
+GVariant* CallMethod(GDBusConnection* conn, const char* name, const char* path, const char* iface,
+                     const char* method, GVariant* args, const char* replyType, int timeoutMs,
+                     std::string* error = nullptr);
+
 }  // namespace platform

@@ -40,15 +40,9 @@ struct Bus {
     }
 };
 
-// Calls a method and returns its reply, or null.
 GVariant* Call(GDBusConnection* conn, const char* name, const char* path, const char* iface, const char* method,
                GVariant* args, const char* replyType) {
-    GError* err = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(conn, name, path, iface, method, args,
-                                                  G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                                                  kCallTimeoutMs, nullptr, &err);
-    if (err) g_error_free(err);
-    return reply;
+    return CallMethod(conn, name, path, iface, method, args, replyType, kCallTimeoutMs);
 }
 
 }  // namespace

@@ -1,14 +1,26 @@
 #include "tests/support/FakeDbusService.h"
 
 #include <gio/gio.h>
+#include <optional>
+#include <utility>
 
 namespace testsupport {
 namespace {
 
+// Set by FailCall inside a handler; handlers run on their service's thread.
+thread_local std::optional<std::pair<std::string, std::string>> failure;
+
 void HandleCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* params,
                 GDBusMethodInvocation* inv, gpointer self) {
     auto* handler = static_cast<FakeDbusService::MethodHandler*>(self);
+    failure.reset();
     GVariant* reply = (*handler) ? (*handler)(method, params) : nullptr;
+    if (failure) {
+        if (reply) g_variant_unref(g_variant_ref_sink(reply));
+        g_dbus_method_invocation_return_dbus_error(inv, failure->first.c_str(), failure->second.c_str());
+        failure.reset();
+        return;
+    }
     g_dbus_method_invocation_return_value(inv, reply);
 }
 
@@ -72,6 +84,10 @@ FakeDbusService::FakeDbusService(const std::string& address, const std::string& 
         g_main_context_pop_thread_default(ctx_);
     });
     while (!ready_) std::this_thread::yield();
+}
+
+void FakeDbusService::FailCall(const std::string& errorName, const std::string& message) {
+    failure.emplace(errorName, message);
 }
 
 FakeDbusService::~FakeDbusService() {

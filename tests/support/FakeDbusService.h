@@ -27,6 +27,10 @@ public:
     FakeDbusService& operator=(const FakeDbusService&) = delete;
 
     bool Ok() const { return ok_; }
+    // Called from inside a method handler: the call is answered with this
+    // D-Bus error (e.g. "org.freedesktop.DBus.Error.AccessDenied") instead
+    // of the handler's reply.
+    static void FailCall(const std::string& errorName, const std::string& message);
     // The service's own connection, for calls made from inside the handlers.
     GDBusConnection* Connection() const { return conn_; }
 
