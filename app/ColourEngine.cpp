@@ -72,6 +72,15 @@ const char* ColourDescription(int colour) {
 
 const char* NightColoursText() { return i18n::Tr("开启夜间助眠下 无法使用该颜色"); }
 
+const char* ColourOptionText(int colour, TintReach reach) {
+    switch (reach) {
+        case TintReach::None: return i18n::Tr("此桌面不允许Tavolen调节屏幕颜色，其他功能照常使用。");
+        case TintReach::Approximate: return i18n::Tr("此桌面只能调节色温：护眼色为近似效果，不能调暗。");
+        case TintReach::Exact: break;
+    }
+    return ColourDescription(colour);
+}
+
 void ComputeColourTable(AppState& app, int colour) {
     if (colour < 1 || colour > kColourCount) return;
     FillTable(colour, app.tables->colour[colour]);

@@ -5,6 +5,7 @@
 // look-up, at most one channel scaling and one load into the display.
 #include "app/Clock.h"
 #include "app/ColourTables.h"
+#include "app/TintReach.h"
 #include "platform/GammaRamp.h"
 
 using platform::GammaRamp;
@@ -17,6 +18,9 @@ struct CoreContext;
 const char* ColourDescription(int colour);
 // What the description's place says while the sleep aid refuses colours.
 const char* NightColoursText();
+// What the description's place says: the colour's description where the
+// tint is exact, else what this desktop allows.
+const char* ColourOptionText(int colour, TintReach reach);
 
 // Fills colour `colour`'s table (1..5).
 void ComputeColourTable(AppState& app, int colour);

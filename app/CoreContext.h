@@ -5,6 +5,7 @@
 // change, so every thread may use them without a lock.
 #include "app/AppState.h"
 #include "app/ControlSurface.h"
+#include "app/TintReach.h"
 #include "platform/GammaRamp.h"
 
 class Reports;
@@ -21,6 +22,8 @@ struct CoreServices {
     IControlSurface* surface = nullptr;
     // The statistics reports; null: none are sent.
     const Reports* reports = nullptr;
+    // What this desktop lets the ramps do to the screen.
+    TintReach tintReach = TintReach::Exact;
 };
 
 struct CoreContext {

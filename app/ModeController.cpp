@@ -181,7 +181,8 @@ void ModeController::Resynchronise() {
         Presentation p;
         if (look.slider >= 0) p.slider = look.slider;
         p.colours = dimming ? ColourOptionsState{false, 0, NightColoursText()}
-                            : ColourOptionsState{true, look.colour, ColourDescription(look.colour)};
+                            : ColourOptionsState{true, look.colour,
+                                                 ColourOptionText(look.colour, ctx_.services.tintReach)};
         Show(p);
     }
     if (dimming) {

@@ -73,7 +73,7 @@ void SettingForm::SelectColourOption(int colour) {
         if (text) text->SetText(CUiString::FromUtf8(NightColoursText()).GetData());
         return;
     }
-    if (text) text->SetText(CUiString::FromUtf8(ColourDescription(colour)).GetData());
+    if (text) text->SetText(CUiString::FromUtf8(ColourOptionText(colour, ctx_.services.tintReach)).GetData());
     SelectColour(ctx_.app, colour);
     ctx_.SendEvent(ColourEventName(colour));
 }

@@ -23,6 +23,9 @@ class WindowSystem;
 struct Capabilities {
     // A gamma ramp reaches the screen.
     bool gammaRamp = false;
+    // What reaches the screen is only a colour temperature near the ramp's
+    // white point: no dimming, no exact colour.
+    bool tintApproximate = false;
     // A notification area exists for the icon (now or once a tray appears).
     bool systemTray = false;
 };

@@ -569,6 +569,10 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     SelectInterfaceLanguage();
     platform::IGammaOutput* gamma = &platform_->Gamma();
     ctx_.services.rampOutput = [gamma](const GammaRamp& ramp) { gamma->Load(ramp); };
+    const platform::Capabilities caps = platform_->Caps();
+    ctx_.services.tintReach = !caps.gammaRamp        ? TintReach::None
+                              : caps.tintApproximate ? TintReach::Approximate
+                                                     : TintReach::Exact;
     platform::SingleInstance* instance = instance_.get();
     platform_->OnConnectionLost([instance] {
         FlushConfig();

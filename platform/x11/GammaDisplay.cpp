@@ -98,6 +98,19 @@ GammaDisplay::~GammaDisplay() {
 
 bool GammaDisplay::Ok() const { return impl_->dpy != nullptr; }
 
+bool GammaDisplay::OutputsAreXWayland() const {
+    if (!impl_->hasGamma) return false;
+    bool xwayland = false;
+    XRRScreenResources* res = XRRGetScreenResourcesCurrent(impl_->dpy, DefaultRootWindow(impl_->dpy));
+    for (int i = 0; res && i < res->noutput && !xwayland; ++i) {
+        XRROutputInfo* info = XRRGetOutputInfo(impl_->dpy, res, res->outputs[i]);
+        xwayland = info && std::strncmp(info->name, "XWAYLAND", 8) == 0;
+        if (info) XRRFreeOutputInfo(info);
+    }
+    if (res) XRRFreeScreenResources(res);
+    return xwayland;
+}
+
 bool GammaDisplay::HasGamma() const { return impl_->hasGamma; }
 
 void GammaDisplay::Load(const GammaRamp& ramp) {

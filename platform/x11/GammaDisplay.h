@@ -21,6 +21,9 @@ public:
 
     // The display could be opened.
     bool Ok() const;
+    // The display's outputs are XWayland's ("XWAYLAND0", ...): its ramps
+    // are accepted and read back but never reach a real output.
+    bool OutputsAreXWayland() const;
     // The server has RandR 1.2 (CRTC gamma). Without it every load, event
     // and seal does nothing and the screen keeps its colours.
     bool HasGamma() const override;

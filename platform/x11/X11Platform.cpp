@@ -1,8 +1,10 @@
 #include "platform/x11/X11Platform.h"
 
+#include "platform/DebugLog.h"
 #include "platform/DesktopState.h"
 #include "platform/EventLoop.h"
 #include "platform/SessionLock.h"
+#include "platform/wayland/WaylandTint.h"
 #include "platform/x11/DesktopWatcher.h"
 #include "platform/x11/FreedesktopTray.h"
 #include "platform/x11/GammaDisplay.h"
@@ -87,6 +89,7 @@ X11Platform::X11Platform(EventLoop& loop, const std::string& displayName) : loop
 }
 
 X11Platform::~X11Platform() {
+    tint_.reset();
     windows_.reset();
     desktop_.reset();
     if (gamma_ && gamma_->Ok()) loop_.UnwatchFd(gamma_->EventFd());
@@ -94,14 +97,20 @@ X11Platform::~X11Platform() {
 
 bool X11Platform::Ok() const { return gamma_ && gamma_->Ok(); }
 
+bool X11Platform::OnXWayland() const { return gamma_->OutputsAreXWayland(); }
+
+void X11Platform::UseTint(std::unique_ptr<WaylandTint> tint) { tint_ = std::move(tint); }
+
 Capabilities X11Platform::Caps() const {
     Capabilities caps;
-    caps.gammaRamp = gamma_->HasGamma();
+    caps.gammaRamp = tint_ ? tint_->HasGamma() : gamma_->HasGamma();
+    caps.tintApproximate = tint_ && tint_->Approximates();
     caps.systemTray = true;
     return caps;
 }
 
 std::string X11Platform::GammaNotice() const {
+    if (tint_) return tint_->Notice();
     // Windows, reminder and exercises still work on such a server.
     return "the X display \"" + displayName_ + "\" has no RandR 1.2 extension; running without a screen tint";
 }
@@ -111,7 +120,10 @@ WindowSystem& X11Platform::Windows() {
     return *windows_;
 }
 
-IGammaOutput& X11Platform::Gamma() { return *gamma_; }
+IGammaOutput& X11Platform::Gamma() {
+    if (tint_) return *tint_;
+    return *gamma_;
+}
 
 IDesktopState& X11Platform::Desktop() { return *desktop_; }
 
@@ -129,6 +141,12 @@ std::unique_ptr<Platform> Platform::Open(EventLoop& loop, std::string& why) {
         why = "cannot open the X display \"" + x11->DisplayName() + "\"; is an X session running?";
         return nullptr;
     }
+    // Windows stay on XWayland, where positions and alpha work; the tint
+    // goes through the compositor.
+    if (IsWaylandSession(x11->OnXWayland()))
+        x11->UseTint(WaylandTint::Choose(loop));
+    else
+        DebugOutput("gamma back-end: xrandr\r\n");
     return x11;
 }
 

@@ -9,6 +9,7 @@ namespace platform {
 class DesktopWatcher;
 class GammaDisplay;
 class SessionLock;
+class WaylandTint;
 class X11WindowSystem;
 
 class X11Platform : public Platform {
@@ -18,6 +19,11 @@ public:
     ~X11Platform() override;
 
     bool Ok() const;
+    // Whether the display's outputs are XWayland's.
+    bool OnXWayland() const;
+    // Tints through `tint` instead of the X display's ramps (a Wayland
+    // session, where X ramps go nowhere).
+    void UseTint(std::unique_ptr<WaylandTint> tint);
 
     Capabilities Caps() const override;
     const std::string& DisplayName() const override { return displayName_; }
@@ -34,6 +40,7 @@ private:
     EventLoop& loop_;
     std::string displayName_;
     std::unique_ptr<GammaDisplay> gamma_;
+    std::unique_ptr<WaylandTint> tint_;
     std::unique_ptr<DesktopSide> desktop_;
     std::unique_ptr<X11WindowSystem> windows_;
 };

@@ -216,6 +216,34 @@ TEST_F(ModeControllerTest, NightDimmingTakesTheColoursAwayAndGivesThemBack) {
     EXPECT_TRUE(SameRamp(ActiveTableRamp(app_, 50), ColourTableRamp(app_, 3, 50)));
 }
 
+// Where the desktop lets no ramp through, or only a colour temperature, the
+// colour description's place says so instead of describing a colour the
+// screen does not show.
+TEST_F(ModeControllerTest, TheColourTextSaysWhatTheDesktopAllows) {
+    const struct {
+        TintReach reach;
+        const char* text;
+    } cases[] = {{TintReach::Exact, "黄色：模拟防蓝光眼镜的效果，适合双眼对蓝光刺激很敏感的用户。"},
+                 {TintReach::Approximate, "此桌面只能调节色温：护眼色为近似效果，不能调暗。"},
+                 {TintReach::None, "此桌面不允许Tavolen调节屏幕颜色，其他功能照常使用。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.reach));
+        Clear();
+        ctx_.services.tintReach = c.reach;
+        {
+            std::lock_guard<std::mutex> g(app_.colourLock);
+            app_.userColour = 4;
+        }
+        app_.strength = 40;
+        ModeController controller = MakeController();
+        for (int i = 0; i < 12; ++i) controller.Pass();  // the 12th pass resynchronises
+        ASSERT_FALSE(Colours().empty());
+        EXPECT_TRUE(Colours().back().enabled);
+        EXPECT_EQ(Colours().back().chosen, 4);
+        EXPECT_EQ(Colours().back().text, c.text);
+    }
+}
+
 TEST_F(ModeControllerTest, WhilePausedNoRampIsBuiltSoTheColourLockStays) {
     AppState& app = app_;
     app.protectionPaused = true;

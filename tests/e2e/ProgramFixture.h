@@ -59,7 +59,10 @@ protected:
                 {"TZ", "UTC"},
                 {"TAVOLEN_STATS_URL", ""},
                 {"TAVOLEN_CONTENT_URL", "http://127.0.0.1:9"},
-                {"LANG", "C.UTF-8"}};
+                {"LANG", "C.UTF-8"},
+                // An X session, even when the tests run inside a Wayland one.
+                {"WAYLAND_DISPLAY", "\x01unset"},
+                {"XDG_SESSION_TYPE", "\x01unset"}};
     }
 
     std::unique_ptr<testsupport::ChildProcess> Start(const std::vector<std::string>& args = {},

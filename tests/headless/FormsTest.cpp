@@ -129,6 +129,21 @@ TEST_F(HeadlessForms, EachColourOptionSelectsItsColourAloneAndDescribesIt) {
     EXPECT_NE(FileText().find("color=dword:1"), std::string::npos) << FileText();
 }
 
+// On a desktop that cannot tint exactly, choosing a colour still takes it,
+// and the text under the options keeps saying what the desktop allows.
+TEST_F(HeadlessForms, AColourChosenWhereTheDesktopCannotTintKeepsTheDesktopsNotice) {
+    for (TintReach reach : {TintReach::None, TintReach::Approximate}) {
+        SCOPED_TRACE(static_cast<int>(reach));
+        ctx_.services.tintReach = reach;
+        SettingForm& w = Settings();
+        Click(w, u"opt_yanse2");
+        EXPECT_TRUE(Selected(w, u"opt_yanse2"));
+        EXPECT_EQ(formtest::TextOf(w, u"txt_yanse"), ColourOptionText(2, reach));
+        EXPECT_NE(formtest::TextOf(w, u"txt_yanse"), ColourDescription(2));
+        EXPECT_EQ(app_.userColour, 2);
+    }
+}
+
 TEST_F(HeadlessForms, LeftBarOptionsOpenTheirPages) {
     SettingForm& w = Settings();
     auto* tab = static_cast<UiLib::CTabLayoutUI*>(ControlOf(w, u"LeftTab"));

@@ -137,6 +137,8 @@ TEST_P(TextFit, EveryTextTheProgramShowsFitsItsControl) {
     }
     for (int colour = 1; colour <= 5; ++colour) ExpectFits(settings, u"txt_yanse", ColourDescription(colour));
     ExpectFits(settings, u"txt_yanse", NightColoursText());
+    for (TintReach reach : {TintReach::Approximate, TintReach::None})
+        ExpectFits(settings, u"txt_yanse", ColourOptionText(1, reach));
     // The widest figures: two-digit minutes, "24.0" hours, a two-digit date.
     for (double seconds : {0.0, 3629.0, 86429.0}) {
         ExpectFits(settings, u"txt_diuannaoshiyong", FormatDuration(seconds));
