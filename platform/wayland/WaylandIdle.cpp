@@ -3,8 +3,11 @@
 #include "platform/wayland/Dispatch.h"
 #include "platform/wayland/ext-idle-notify-v1-client.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <wayland-client.h>
 
 namespace platform {
@@ -12,6 +15,9 @@ namespace platform {
 struct IdleWatch {
     ext_idle_notification_v1* notification = nullptr;
     std::function<void(bool)> changed;
+    uint32_t thresholdMs = 0;
+    // When the compositor said the user went idle; empty while active.
+    std::optional<std::chrono::steady_clock::time_point> idleSince;
     ~IdleWatch() {
         if (notification) ext_idle_notification_v1_destroy(notification);
     }
@@ -32,7 +38,12 @@ namespace {
 
 // A copy runs: the callback may remove its own watch.
 void Report(void* data, bool idle) {
-    const std::function<void(bool)> changed = static_cast<IdleWatch*>(data)->changed;
+    auto* watch = static_cast<IdleWatch*>(data);
+    if (idle)
+        watch->idleSince = std::chrono::steady_clock::now();
+    else
+        watch->idleSince.reset();
+    const std::function<void(bool)> changed = watch->changed;
     changed(idle);
 }
 void OnIdled(void* data, ext_idle_notification_v1*) { Report(data, true); }
@@ -78,6 +89,7 @@ uint32_t WaylandIdle::Add(uint32_t thresholdMs, std::function<void(bool idle)> c
     if (!Ok()) return 0;
     auto watch = std::make_unique<IdleWatch>();
     watch->changed = std::move(changed);
+    watch->thresholdMs = thresholdMs;
     watch->notification = ext_idle_notifier_v1_get_idle_notification(impl_->notifier, thresholdMs, impl_->seat);
     ext_idle_notification_v1_add_listener(watch->notification, &kNotificationListener, watch.get());
     wl_display_flush(impl_->display);
@@ -88,6 +100,17 @@ uint32_t WaylandIdle::Add(uint32_t thresholdMs, std::function<void(bool idle)> c
 
 void WaylandIdle::Remove(uint32_t id) {
     if (impl_->watches.erase(id) && impl_->display) wl_display_flush(impl_->display);
+}
+
+uint32_t WaylandIdle::IdleMs() const {
+    const auto now = std::chrono::steady_clock::now();
+    uint32_t idle = 0;
+    for (const auto& [id, watch] : impl_->watches)
+        if (watch->idleSince) {
+            const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - *watch->idleSince);
+            idle = std::max(idle, watch->thresholdMs + static_cast<uint32_t>(since.count()));
+        }
+    return idle;
 }
 
 int WaylandIdle::EventFd() const { return impl_->display ? wl_display_get_fd(impl_->display) : -1; }

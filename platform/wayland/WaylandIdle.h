@@ -29,6 +29,11 @@ public:
     // and so on. Returns the watch's id, 0 when !Ok().
     uint32_t Add(uint32_t thresholdMs, std::function<void(bool idle)> changed);
     void Remove(uint32_t id);
+    // Milliseconds since the last input, as far as the watches tell: the
+    // threshold of a watch that reported idle plus the time since; 0 while
+    // every watch sees the user active (below the smallest threshold the
+    // compositor tells nothing).
+    uint32_t IdleMs() const;
 
     // The connection's descriptor, for the UI loop to watch.
     int EventFd() const;

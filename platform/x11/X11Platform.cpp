@@ -4,6 +4,7 @@
 #include "platform/DesktopState.h"
 #include "platform/EventLoop.h"
 #include "platform/SessionLock.h"
+#include "platform/wayland/WaylandIdle.h"
 #include "platform/wayland/WaylandTint.h"
 #include "platform/x11/DesktopWatcher.h"
 #include "platform/x11/FreedesktopTray.h"
@@ -27,9 +28,23 @@ public:
     }
     ~DesktopSide() override {
         if (watcher_.Ok()) loop_.UnwatchFd(watcher_.EventFd());
+        if (waylandFd_ >= 0) loop_.UnwatchFd(waylandFd_);
+    }
+
+    // Idle time from the compositor: XWayland sees only the input that goes
+    // to X windows.
+    void UseWaylandIdle(std::unique_ptr<WaylandIdle> idle) {
+        wayland_ = std::move(idle);
+        waylandFd_ = wayland_->EventFd();
+        loop_.WatchFd(waylandFd_, [this] {
+            if (wayland_->ProcessEvents()) return;
+            loop_.UnwatchFd(waylandFd_);
+            waylandFd_ = -1;
+        });
     }
 
     uint32_t IdleMs() override {
+        if (wayland_) return wayland_->IdleMs();
         if (!watcher_.Ok()) return 0;
         const uint32_t idle = watcher_.IdleMs();
         // The query's reply may have brought an alarm's event along, which
@@ -41,6 +56,7 @@ public:
         return idle;
     }
     uint32_t WatchIdle(uint32_t thresholdMs, std::function<void(bool idle)> changed) override {
+        if (wayland_) return wayland_->Add(thresholdMs, std::move(changed));
         if (!watcher_.Ok()) return 0;
         const uint32_t id = watcher_.WatchIdle(thresholdMs, std::move(changed));
         // A watch that starts idle reports from the loop, as every report
@@ -53,7 +69,12 @@ public:
             });
         return id;
     }
-    void UnwatchIdle(uint32_t id) override { watcher_.UnwatchIdle(id); }
+    void UnwatchIdle(uint32_t id) override {
+        if (wayland_)
+            wayland_->Remove(id);
+        else
+            watcher_.UnwatchIdle(id);
+    }
     bool IsForegroundFullScreen() const override { return watcher_.Ok() && watcher_.IsForegroundFullScreen(); }
     void OnFullScreenChanged(std::function<void()> changed) override { changed_ = std::move(changed); }
     int IsDesktopLocked() override { return lock_.IsDesktopLocked(); }
@@ -67,6 +88,8 @@ private:
 
     EventLoop& loop_;
     DesktopWatcher watcher_;
+    std::unique_ptr<WaylandIdle> wayland_;
+    int waylandFd_ = -1;
     SessionLock lock_;
     std::function<void()> changed_;
     // Work posted to the loop runs only while this object lives.
@@ -100,6 +123,8 @@ bool X11Platform::Ok() const { return gamma_ && gamma_->Ok(); }
 bool X11Platform::OnXWayland() const { return gamma_->OutputsAreXWayland(); }
 
 void X11Platform::UseTint(std::unique_ptr<WaylandTint> tint) { tint_ = std::move(tint); }
+
+void X11Platform::UseWaylandIdle(std::unique_ptr<WaylandIdle> idle) { desktop_->UseWaylandIdle(std::move(idle)); }
 
 Capabilities X11Platform::Caps() const {
     Capabilities caps;
@@ -143,10 +168,15 @@ std::unique_ptr<Platform> Platform::Open(EventLoop& loop, std::string& why) {
     }
     // Windows stay on XWayland, where positions and alpha work; the tint
     // goes through the compositor.
-    if (IsWaylandSession(x11->OnXWayland()))
+    if (IsWaylandSession(x11->OnXWayland())) {
         x11->UseTint(WaylandTint::Choose(loop));
-    else
+        if (auto idle = std::make_unique<WaylandIdle>(); idle->Ok()) {
+            x11->UseWaylandIdle(std::move(idle));
+            DebugOutput("idle time: the compositor's idle notifications\r\n");
+        }
+    } else {
         DebugOutput("gamma back-end: xrandr\r\n");
+    }
     return x11;
 }
 

@@ -9,6 +9,7 @@ namespace platform {
 class DesktopWatcher;
 class GammaDisplay;
 class SessionLock;
+class WaylandIdle;
 class WaylandTint;
 class X11WindowSystem;
 
@@ -24,6 +25,8 @@ public:
     // Tints through `tint` instead of the X display's ramps (a Wayland
     // session, where X ramps go nowhere).
     void UseTint(std::unique_ptr<WaylandTint> tint);
+    // Idle time from the compositor instead of the X display.
+    void UseWaylandIdle(std::unique_ptr<WaylandIdle> idle);
 
     Capabilities Caps() const override;
     const std::string& DisplayName() const override { return displayName_; }

@@ -70,6 +70,9 @@ TEST_F(WaylandSession, TheTintReachesEveryOutputAtItsSizeAndLeavesWithTheProgram
         EXPECT_EQ(tables.back().green.size(), id == outputs[0] ? 256u : 1024u);
     }
     ExpectXRampUntouched(reader, before);
+    // The usage count's idle time comes from the compositor, which sees all
+    // input, not from XWayland, which sees only what goes to X windows.
+    EXPECT_GE(compositor.IdleWatches(), 1);
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
     for (int id : outputs) {
@@ -79,6 +82,7 @@ TEST_F(WaylandSession, TheTintReachesEveryOutputAtItsSizeAndLeavesWithTheProgram
     }
     ExpectXRampUntouched(reader, before);
     EXPECT_NE(p->Output().find("gamma back-end: wlr-gamma-control"), std::string::npos) << p->Output();
+    EXPECT_NE(p->Output().find("idle time: the compositor's idle notifications"), std::string::npos);
     EXPECT_EQ(compositor.ProtocolErrors(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <poll.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,11 +40,18 @@ TEST(WaylandIdleTest, ReportsIdleAfterTheThresholdThenActiveAtInputThenIdleAgain
         reports.push_back(isIdle);
     }), 0u);
 
+    EXPECT_EQ(idle.IdleMs(), 0u) << "active until the compositor says otherwise";
     ASSERT_TRUE(PumpUntil(idle, [&] { return reports.size() == 1; }));
     EXPECT_TRUE(reports[0]);
     EXPECT_GE(idleAt - start, std::chrono::milliseconds(150));
+    // The threshold plus the time since it passed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(idle.IdleMs(), 250u);
+    EXPECT_LT(idle.IdleMs(), 2000u);
 
     c.Input();
+    ASSERT_TRUE(PumpUntil(idle, [&] { return reports.size() == 2; }));
+    EXPECT_EQ(idle.IdleMs(), 0u) << "input ends the idle time";
     ASSERT_TRUE(PumpUntil(idle, [&] { return reports.size() == 3; }));
     EXPECT_EQ(reports, (std::vector<bool>{true, false, true}));
 }
