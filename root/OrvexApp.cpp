@@ -27,6 +27,7 @@
 #include "uilib/controls/OptionUI.h"
 #include "uilib/core/MessageDialog.h"
 #include "uilib/core/PopupMenuWindow.h"
+#include "uilib/render/FontWarmUp.h"
 #include "uilib/core/TooltipWindow.h"
 #include "uilib/core/UiTranslate.h"
 #include "online/UpdateCheck.h"
@@ -149,6 +150,8 @@ int COrvexApp::StartInstance(const CommandLine& cl) {
                      "is gone; starting anew\n",
                      platform::InstanceLockPath().c_str(), stale->window, stale->display.c_str());
 
+    // This process shows the windows: their fonts can begin loading now.
+    UiLib::LoadFontConfigurationSoon();
     const int code = StartUp(cl);
     control_.reset();
     instance_->Withdraw();

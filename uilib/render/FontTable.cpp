@@ -58,8 +58,10 @@ HFONT CFontTable::AddFont(const char16_t* faceName, int size, bool bold, bool un
     HFONT font = CreateFontHandle(faceName, size, bold, underline, italic);
     if (!font) return nullptr;
     auto info = std::make_unique<TFontInfo>();
+    // Measured when first asked for: each measurement makes Pango sort the
+    // installed fonts for the face, and a skin declares fonts that the
+    // windows shown at start never use.
     FillRecord(*info, font, faceName, size, bold, underline, italic);
-    Measure(*info);
     m_fonts.push_back(std::move(info));
     return font;
 }
@@ -70,7 +72,6 @@ void CFontTable::SetDefaultFont(const char16_t* faceName, int size, bool bold, b
     if (!m_default) m_default = std::make_unique<TFontInfo>();
     else DeleteFontHandle(m_default->font);
     FillRecord(*m_default, font, faceName, size, bold, underline, italic);
-    Measure(*m_default);
 }
 
 HFONT CFontTable::FindFont(const char16_t* faceName, int size, bool bold, bool underline, bool italic) const {

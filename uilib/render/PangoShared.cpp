@@ -1,9 +1,12 @@
 #include "uilib/render/PangoShared.h"
 
+#include "uilib/render/FontWarmUp.h"
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <mutex>
+#include <thread>
 
 namespace UiLib {
 
@@ -12,10 +15,12 @@ namespace {
 // Pango loads the font configuration on a thread of its own and then reads
 // it from the caller's thread, handing it over under locks a race detector
 // cannot see. Loaded here first, before any font map exists, that thread
-// finds it ready and touches nothing.
+// finds it ready and touches nothing. A caller that comes while another
+// thread loads it waits for that load.
+std::once_flag g_fontConfigurationLoaded;
+
 void LoadFontConfigurationOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { FcInit(); });
+    std::call_once(g_fontConfigurationLoaded, [] { FcInit(); });
 }
 
 struct ContextOwner {
@@ -26,6 +31,13 @@ struct ContextOwner {
 };
 
 }  // namespace
+
+void LoadFontConfigurationSoon() {
+    static std::once_flag started;
+    // Detached: the load ends in milliseconds and touches nothing of the
+    // caller's; a process that exits first loses nothing.
+    std::call_once(started, [] { std::thread(LoadFontConfigurationOnce).detach(); });
+}
 
 PangoContext* SharedPangoContext(cairo_t* cr) {
     thread_local ContextOwner owner;
