@@ -51,7 +51,7 @@ std::unique_ptr<WaylandTint> WaylandTint::Choose(EventLoop& loop) {
         tint->approximate_ = true;
         tint->output_ = std::move(kwin);
     }
-    DebugOutput(("gamma back-end: " + tint->name_ + "\r\n").c_str());
+    DebugOutput(("tavolen: gamma back-end: " + tint->name_ + "\r\n").c_str());
     return tint;
 }
 

@@ -172,10 +172,10 @@ std::unique_ptr<Platform> Platform::Open(EventLoop& loop, std::string& why) {
         x11->UseTint(WaylandTint::Choose(loop));
         if (auto idle = std::make_unique<WaylandIdle>(); idle->Ok()) {
             x11->UseWaylandIdle(std::move(idle));
-            DebugOutput("idle time: the compositor's idle notifications\r\n");
+            DebugOutput("tavolen: idle time: the compositor's idle notifications\r\n");
         }
     } else {
-        DebugOutput("gamma back-end: xrandr\r\n");
+        DebugOutput("tavolen: gamma back-end: xrandr\r\n");
     }
     return x11;
 }

@@ -57,7 +57,9 @@ std::string WithoutDiagnostics(const std::string& output) {
     std::istringstream in(output);
     std::string kept;
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("tavolen: text ", 0) != 0 && line.rfind("tavolen: locale ", 0) != 0) kept += line + "\n";
+        if (line.rfind("tavolen: text ", 0) != 0 && line.rfind("tavolen: locale ", 0) != 0 &&
+            line.rfind("tavolen: gamma back-end: ", 0) != 0)
+            kept += line + "\n";
     return kept;
 }
 
