@@ -122,7 +122,12 @@ bool X11Platform::Ok() const { return gamma_ && gamma_->Ok(); }
 
 bool X11Platform::OnXWayland() const { return gamma_->OutputsAreXWayland(); }
 
-void X11Platform::UseTint(std::unique_ptr<WaylandTint> tint) { tint_ = std::move(tint); }
+void X11Platform::UseTint(std::unique_ptr<WaylandTint> tint) {
+    tint_ = std::move(tint);
+    // Mutter keeps a ramp after its client is gone: when XWayland goes, the
+    // screen gets its colours back before the program ends.
+    AddConnectionLostHook([t = tint_.get()] { t->SealWithIdentity(); });
+}
 
 void X11Platform::UseWaylandIdle(std::unique_ptr<WaylandIdle> idle) { desktop_->UseWaylandIdle(std::move(idle)); }
 

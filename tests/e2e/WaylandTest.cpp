@@ -6,6 +6,7 @@
 #include "tests/support/DbusDaemon.h"
 #include "tests/support/FakeKWinNightLight.h"
 #include "tests/support/FakeMutterDisplayConfig.h"
+#include "tests/support/KillClients.h"
 #include "tests/wayland/TestCompositor.h"
 
 #include <csignal>
@@ -154,4 +155,23 @@ TEST_F(WaylandSession, OnGnomeMutterGetsTheRampAndOnKdeKWinATemperature) {
         EXPECT_EQ(kwin.Requests().back(), "stopPreview");
         EXPECT_NE(p->Output().find("gamma back-end: kwin"), std::string::npos) << p->Output();
     }
+}
+
+// Mutter keeps a ramp after the program that set it is gone: when XWayland
+// goes (the program's display connection is cut), the program gives the
+// screen its colours back before it ends.
+TEST_F(WaylandSession, ALostDisplayConnectionStillLeavesMuttersRampsNeutral) {
+    testsupport::DbusDaemon bus;
+    ASSERT_TRUE(bus.Ok());
+    testsupport::FakeMutterDisplayConfig mutter(bus.Address(), {{40, 256}});
+    ASSERT_TRUE(mutter.Ok());
+    WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
+    auto p = Start({}, Session(runtime_ + "/no-compositor", bus.Address()));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return mutter.Held(40).green.back() == kGreenTop40; }, 5000))
+        << p->Output();
+    XCloseDisplay(dpy_);
+    dpy_ = nullptr;
+    ASSERT_GT(testsupport::KillOtherXClients(x_.Name()), 0);
+    EXPECT_EQ(p->Wait(5000), 2) << p->Output();
+    EXPECT_TRUE(NearIdentity(mutter.Held(40).green));
 }
