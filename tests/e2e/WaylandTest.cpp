@@ -7,6 +7,7 @@
 #include "tests/support/FakeKWinNightLight.h"
 #include "tests/support/FakeMutterDisplayConfig.h"
 #include "tests/support/KillClients.h"
+#include "tests/support/SwaySession.h"
 #include "tests/wayland/TestCompositor.h"
 
 #include <csignal>
@@ -174,4 +175,43 @@ TEST_F(WaylandSession, ALostDisplayConnectionStillLeavesMuttersRampsNeutral) {
     ASSERT_GT(testsupport::KillOtherXClients(x_.Name()), 0);
     EXPECT_EQ(p->Wait(5000), 2) << p->Output();
     EXPECT_TRUE(NearIdentity(mutter.Held(40).green));
+}
+
+// A real sway on its headless back-end offers the gamma control manager, but
+// a headless output has no gamma and refuses it: the program chooses the
+// wlroots back-end, says once that the output cannot be tinted, and runs on;
+// neither side crashes.
+TEST_F(WaylandSession, OnARealHeadlessSwayTheRefusedOutputIsToldOnceAndBothKeepRunning) {
+    testsupport::SwaySession sway;
+    if (!sway.Unavailable().empty()) GTEST_SKIP() << sway.Unavailable();
+    ASSERT_TRUE(sway.Ok()) << sway.Output();
+    WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
+    testsupport::CrtcGammaReader reader(x_.Name());
+    testsupport::CrtcGamma before;
+    ASSERT_TRUE(reader.Read(before));
+    auto p = Start({}, Session(sway.Socket()));
+    const std::string refused =
+        "tavolen: Another program holds the gamma of output HEADLESS-1 (or it has none): Tavolen cannot tint it.\n";
+    EXPECT_TRUE(testsupport::WaitFor([&] { return p->Output().find(refused) != std::string::npos; }, 5000))
+        << p->Output();
+    ASSERT_TRUE(WaitMapped(kSettings, true)) << p->Output();
+    ASSERT_TRUE(WaitMapped("Tavolen工具窗", true)) << p->Output();
+    // The tint glides to its level in many loads, each of which asks the
+    // output again: long enough for a repeated notice or a late crash.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(p->Running()) << p->Output();
+    EXPECT_TRUE(sway.Running()) << sway.Output();
+    ExpectXRampUntouched(reader, before);
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5000), 0) << p->Output();
+    const std::string out = p->Output();
+    EXPECT_NE(out.find("gamma back-end: wlr-gamma-control"), std::string::npos) << out;
+    const size_t first = out.find(refused);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(refused, first + 1), std::string::npos) << "said more than once:\n" << out;
+    EXPECT_EQ(out.find("lets no program tint"), std::string::npos) << out;
+    // The program's goodbye (identity on a refused output, then the
+    // disconnect) leaves sway running.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(sway.Running()) << sway.Output();
 }

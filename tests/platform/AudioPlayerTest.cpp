@@ -146,10 +146,14 @@ TEST(AudioPlayerDeathTest, GstreamerStartsWithTheFirstOpenNotBefore) {
         << "a player that never opened a file loaded GStreamer";
     EXPECT_EXIT(
         {
-            testsupport::TempDir dir;
-            platform::AudioPlayer player;
-            const bool opened = player.Open(WriteWav(dir.Path(), 200));
-            std::exit(opened && GstreamerStarted() ? 0 : 1);
+            bool started = false;
+            {
+                // Gone before the exit, which runs no destructor of this scope.
+                testsupport::TempDir dir;
+                platform::AudioPlayer player;
+                started = player.Open(WriteWav(dir.Path(), 200)) && GstreamerStarted();
+            }
+            std::exit(started ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
