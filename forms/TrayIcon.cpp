@@ -1,17 +1,34 @@
 #include "forms/TrayIcon.h"
 
 #include "i18n/Translate.h"
+#include "online/JsonReply.h"
 #include "platform/EventLoop.h"
 #include "resources/Resources.h"
 #include "uilib/skin/ImageLoader.h"
 
-#include <json/json.h>
+#include <nlohmann/json.hpp>
+#include <utility>
 
 namespace {
 
 constexpr int kTrayIconId = 103;
 constexpr int kMenuId = 104;
 constexpr uint32_t kToolTipDelayMs = 500;
+
+// A menu item's id: an integer number within int's range (the reader keeps
+// non-negative numbers unsigned, negative ones signed).
+bool ItemId(const nlohmann::json* v, int& id) {
+    if (!v) return false;
+    if (const auto* n = v->get_ptr<const nlohmann::json::number_unsigned_t*>(); n && std::in_range<int>(*n)) {
+        id = static_cast<int>(*n);
+        return true;
+    }
+    if (const auto* n = v->get_ptr<const nlohmann::json::number_integer_t*>(); n && std::in_range<int>(*n)) {
+        id = static_cast<int>(*n);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -28,17 +45,15 @@ std::vector<platform::TrayIconImage> LoadTrayIconImages() {
 
 std::vector<platform::TrayMenuItem> ParseTrayMenu(const std::string& json) {
     std::vector<platform::TrayMenuItem> items;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject()) return items;
-    const Json::Value& list = root["items"];
-    if (!list.isArray()) return items;
-    for (const Json::Value& item : list) {
-        if (!item.isObject() || !item["id"].isInt() || !item["text"].isString()) continue;
-        items.push_back({item["id"].asInt(), i18n::Tr(item["text"].asString().c_str())});
+    nlohmann::json root;
+    if (!ParseJsonReply(json, root)) return items;
+    const nlohmann::json* list = JsonMember(root, "items");
+    if (!list || !list->is_array()) return items;
+    for (const nlohmann::json& item : *list) {
+        int id = 0;
+        const nlohmann::json* text = JsonMember(item, "text");
+        if (!ItemId(JsonMember(item, "id"), id) || !text || !text->is_string()) continue;
+        items.push_back({id, i18n::Tr(text->get_ptr<const nlohmann::json::string_t*>()->c_str())});
     }
     return items;
 }

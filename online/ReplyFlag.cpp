@@ -2,20 +2,25 @@
 
 #include "online/JsonReply.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
-// The truthiness servers were written against: wider than Json::Value::asBool,
-// which refuses strings, arrays and objects.
-bool Truthy(const Json::Value& v) {
+// The truthiness servers were written against: wider than a strict boolean,
+// strings, arrays and objects count by whether they are empty.
+bool Truthy(const nlohmann::json& v) {
+    using Type = nlohmann::json::value_t;
     switch (v.type()) {
-    case Json::nullValue: return false;
-    case Json::booleanValue: return v.asBool();
-    case Json::intValue: return v.asLargestInt() != 0;
-    case Json::uintValue: return v.asLargestUInt() != 0;
-    case Json::realValue: return v.asDouble() != 0.0;
-    case Json::stringValue: return !v.asString().empty();
-    case Json::arrayValue:
-    case Json::objectValue: return !v.empty();
+    case Type::boolean: return *v.get_ptr<const nlohmann::json::boolean_t*>();
+    case Type::number_integer: return *v.get_ptr<const nlohmann::json::number_integer_t*>() != 0;
+    case Type::number_unsigned: return *v.get_ptr<const nlohmann::json::number_unsigned_t*>() != 0;
+    case Type::number_float: return *v.get_ptr<const nlohmann::json::number_float_t*>() != 0.0;
+    case Type::string: return !v.get_ptr<const nlohmann::json::string_t*>()->empty();
+    case Type::array:
+    case Type::object: return !v.empty();
+    case Type::null:
+    case Type::binary:
+    case Type::discarded: return false;
     }
     return false;
 }
@@ -23,10 +28,8 @@ bool Truthy(const Json::Value& v) {
 }  // namespace
 
 bool ParseReplyFlag(std::string_view reply) {
-    Json::Value root;
+    nlohmann::json root;
     if (!ParseJsonReply(reply, root)) return false;
-    // A member lookup on an array or a scalar would throw inside jsoncpp.
-    if (!root.isObject()) return false;
-    const Json::Value* rlt = root.find("rlt", "rlt" + 3);
+    const nlohmann::json* rlt = JsonMember(root, "rlt");
     return rlt && Truthy(*rlt);
 }

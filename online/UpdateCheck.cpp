@@ -9,17 +9,24 @@
 #include "online/Utf8.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 namespace {
 
-// jsoncpp's string conversion for the types it converts; false otherwise.
-bool MemberText(const Json::Value& root, const char* name, std::string& out) {
-    const Json::Value& v = root[name];
-    if (v.isNull() || v.isString() || v.isBool()) {
-        out = v.asString();
-        return true;
+// A member as text: a string as it is, a missing member or null as empty,
+// a boolean as "true" or "false"; false for any other type.
+bool MemberText(const nlohmann::json& root, const char* name, std::string& out) {
+    const nlohmann::json* v = JsonMember(root, name);
+    if (!v || v->is_null()) {
+        out.clear();
+    } else if (const auto* text = v->get_ptr<const nlohmann::json::string_t*>()) {
+        out = *text;
+    } else if (const auto* flag = v->get_ptr<const nlohmann::json::boolean_t*>()) {
+        out = *flag ? "true" : "false";
+    } else {
+        return false;
     }
-    return false;
+    return true;
 }
 
 }  // namespace
@@ -41,8 +48,8 @@ double LeadingNumber(std::string_view text) {
 
 UpdateOffer EvaluateUpdateReply(std::string_view json, double programVersion) {
     UpdateOffer result;
-    Json::Value root;
-    if (!ParseJsonReply(json, root) || !root.isObject()) return result;
+    nlohmann::json root;
+    if (!ParseJsonReply(json, root) || !root.is_object()) return result;
     std::string version, desc, url;
     if (!MemberText(root, "newVersion", version) || !MemberText(root, "newVersionDesc", desc) ||
         !MemberText(root, "newVersionUrl", url))

@@ -5,7 +5,7 @@
 // text and fails too, as does a translated format that would read its
 // arguments differently, and an entry that no text uses any more.
 #include <gtest/gtest.h>
-#include <json/json.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -158,10 +158,11 @@ protected:
     }
 
     void CollectMenu() {
-        Json::Value root;
-        std::istringstream in(ReadFile(kSource / "resources/menu/104.json"));
-        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr));
-        for (const Json::Value& item : root["items"]) Add(item["text"].asString(), Use::Menu, "menu 104");
+        const nlohmann::json root =
+            nlohmann::json::parse(ReadFile(kSource / "resources/menu/104.json"), nullptr, /*allow_exceptions=*/false);
+        ASSERT_TRUE(root.is_object());
+        for (const nlohmann::json& item : root.value("items", nlohmann::json::array()))
+            Add(item.value("text", ""), Use::Menu, "menu 104");
     }
 
     void CollectSources() {

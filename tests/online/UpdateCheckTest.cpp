@@ -55,6 +55,15 @@ TEST(UpdateDecision, RepliesThatAreNotThreeTextsOfferNothing) {
     EXPECT_TRUE(bare.url.empty());
 }
 
+TEST(UpdateDecision, NullAndBooleanMembersReadAsText) {
+    const UpdateOffer o =
+        EvaluateUpdateReply(R"({"newVersion":"3.2","newVersionDesc":true,"newVersionUrl":null})", kOurVersion);
+    EXPECT_TRUE(o.offer);
+    EXPECT_EQ(o.text, u"true");
+    EXPECT_TRUE(o.url.empty());
+    EXPECT_EQ(EvaluateUpdateReply(R"({"newVersion":"3.2","newVersionDesc":false})", kOurVersion).text, u"false");
+}
+
 TEST(PercentDecode, EscapesBecomeUtf8BytesAndTheRestStays) {
     const std::pair<std::u16string, std::u16string> cases[] = {
         {u"%E6%96%B0%E7%89%88", u"新版"},
