@@ -11,8 +11,10 @@ namespace {
 
 constexpr int kCallTimeoutMs = 250;
 // A bus that could not be reached is tried again only after this long, so a
-// desktop without one costs nothing per tick.
-constexpr uint64_t kRetryMs = 30000;
+// desktop without one costs nothing per sample (the lock is sampled every
+// 30 s while the user is idle, and each attempt costs a millisecond of GIO's
+// address and error handling).
+constexpr uint64_t kRetryMs = 300000;
 
 struct Bus {
     GBusType type;
