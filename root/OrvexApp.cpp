@@ -128,7 +128,6 @@ int COrvexApp::StartInstance(const CommandLine& cl) {
         std::fprintf(stderr, "tavolen: %s\n", why.c_str());
         return 1;
     }
-    if (!platform_->Caps().gammaRamp) std::fprintf(stderr, "tavolen: %s\n", platform_->GammaNotice().c_str());
 
     InstallClockFromEnvironment();
     app_.systemLanguageId = platform::SystemLanguageId();
@@ -573,6 +572,9 @@ int COrvexApp::StartUp(const CommandLine& cl) {
     platform::IGammaOutput* gamma = &platform_->Gamma();
     ctx_.services.rampOutput = [gamma](const GammaRamp& ramp) { gamma->Load(ramp); };
     const platform::Capabilities caps = platform_->Caps();
+    // Said by the instance that shows the windows, not by a start that
+    // hands over to it.
+    if (!caps.gammaRamp) std::fprintf(stderr, "tavolen: %s\n", platform_->GammaNotice().c_str());
     ctx_.services.tintReach = !caps.gammaRamp        ? TintReach::None
                               : caps.tintApproximate ? TintReach::Approximate
                                                      : TintReach::Exact;

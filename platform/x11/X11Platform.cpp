@@ -122,16 +122,21 @@ bool X11Platform::Ok() const { return gamma_ && gamma_->Ok(); }
 
 bool X11Platform::OnXWayland() const { return gamma_->OutputsAreXWayland(); }
 
-void X11Platform::UseTint(std::unique_ptr<WaylandTint> tint) {
-    tint_ = std::move(tint);
+void X11Platform::OpenWaylandBackEnds() const {
+    if (!wayland_ || waylandOpened_) return;
+    waylandOpened_ = true;
+    tint_ = WaylandTint::Choose(loop_);
     // Mutter keeps a ramp after its client is gone: when XWayland goes, the
     // screen gets its colours back before the program ends.
     AddConnectionLostHook([t = tint_.get()] { t->SealWithIdentity(); });
+    if (auto idle = std::make_unique<WaylandIdle>(); idle->Ok()) {
+        desktop_->UseWaylandIdle(std::move(idle));
+        DebugOutput("tavolen: idle time: the compositor's idle notifications\r\n");
+    }
 }
 
-void X11Platform::UseWaylandIdle(std::unique_ptr<WaylandIdle> idle) { desktop_->UseWaylandIdle(std::move(idle)); }
-
 Capabilities X11Platform::Caps() const {
+    OpenWaylandBackEnds();
     Capabilities caps;
     caps.gammaRamp = tint_ ? tint_->HasGamma() : gamma_->HasGamma();
     caps.tintApproximate = tint_ && tint_->Approximates();
@@ -140,6 +145,7 @@ Capabilities X11Platform::Caps() const {
 }
 
 std::string X11Platform::GammaNotice() const {
+    OpenWaylandBackEnds();
     if (tint_) return tint_->Notice();
     // Windows, reminder and exercises still work on such a server.
     return "the X display \"" + displayName_ + "\" has no RandR 1.2 extension; running without a screen tint";
@@ -151,11 +157,15 @@ WindowSystem& X11Platform::Windows() {
 }
 
 IGammaOutput& X11Platform::Gamma() {
+    OpenWaylandBackEnds();
     if (tint_) return *tint_;
     return *gamma_;
 }
 
-IDesktopState& X11Platform::Desktop() { return *desktop_; }
+IDesktopState& X11Platform::Desktop() {
+    OpenWaylandBackEnds();
+    return *desktop_;
+}
 
 std::unique_ptr<ITrayHost> X11Platform::NewTray() { return std::make_unique<FreedesktopTray>(loop_, displayName_); }
 
@@ -173,15 +183,10 @@ std::unique_ptr<Platform> Platform::Open(EventLoop& loop, std::string& why) {
     }
     // Windows stay on XWayland, where positions and alpha work; the tint
     // goes through the compositor.
-    if (IsWaylandSession(x11->OnXWayland())) {
-        x11->UseTint(WaylandTint::Choose(loop));
-        if (auto idle = std::make_unique<WaylandIdle>(); idle->Ok()) {
-            x11->UseWaylandIdle(std::move(idle));
-            DebugOutput("tavolen: idle time: the compositor's idle notifications\r\n");
-        }
-    } else {
+    if (IsWaylandSession(x11->OnXWayland()))
+        x11->UseWaylandSession();
+    else
         DebugOutput("tavolen: gamma back-end: xrandr\r\n");
-    }
     return x11;
 }
 

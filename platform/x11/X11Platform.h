@@ -9,7 +9,6 @@ namespace platform {
 class DesktopWatcher;
 class GammaDisplay;
 class SessionLock;
-class WaylandIdle;
 class WaylandTint;
 class X11WindowSystem;
 
@@ -22,11 +21,11 @@ public:
     bool Ok() const;
     // Whether the display's outputs are XWayland's.
     bool OnXWayland() const;
-    // Tints through `tint` instead of the X display's ramps (a Wayland
-    // session, where X ramps go nowhere).
-    void UseTint(std::unique_ptr<WaylandTint> tint);
-    // Idle time from the compositor instead of the X display.
-    void UseWaylandIdle(std::unique_ptr<WaylandIdle> idle);
+    // A Wayland session: X ramps go nowhere there, so the tint goes through
+    // the compositor, and the idle time comes from it where it tells. Both
+    // are reached when first asked for: a start that only hands a command
+    // to the running Tavolen must not take the outputs' gamma from it.
+    void UseWaylandSession() { wayland_ = true; }
 
     Capabilities Caps() const override;
     const std::string& DisplayName() const override { return displayName_; }
@@ -40,10 +39,14 @@ public:
 
 private:
     class DesktopSide;
+    void OpenWaylandBackEnds() const;
+
     EventLoop& loop_;
     std::string displayName_;
     std::unique_ptr<GammaDisplay> gamma_;
-    std::unique_ptr<WaylandTint> tint_;
+    bool wayland_ = false;
+    mutable bool waylandOpened_ = false;
+    mutable std::unique_ptr<WaylandTint> tint_;
     std::unique_ptr<DesktopSide> desktop_;
     std::unique_ptr<X11WindowSystem> windows_;
 };

@@ -61,7 +61,6 @@ protected:
     }
 };
 
-uint16_t Colour1Green255(int level) { return static_cast<uint16_t>(65535 * (1 - 0.25 * (level * 0.01))); }
 uint16_t Colour3Red255(int level) { return static_cast<uint16_t>(65535 * (1 - 0.5 * (level * 0.01))); }
 
 }  // namespace

@@ -22,6 +22,10 @@
 #include <sys/stat.h>
 #include <thread>
 
+// Green entry 255 of colour 1 at `level`: the figure the whole-program tests
+// read off a ramp.
+inline uint16_t Colour1Green255(int level) { return static_cast<uint16_t>(65535 * (1 - 0.25 * (level * 0.01))); }
+
 class ProgramFixture : public ::testing::Test {
 protected:
     explicit ProgramFixture(const testsupport::XvfbOptions& display = testsupport::XvfbOptions()) : x_(display) {}

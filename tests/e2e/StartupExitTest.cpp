@@ -17,7 +17,6 @@ using StartupExit = ProgramFixture;
 
 namespace {
 // Colour 1's green entry 255 at level L: trunc(65535 * (1 - 0.25 * L / 100)).
-uint16_t Green255(int level) { return static_cast<uint16_t>(65535 * (1 - 0.25 * (level * 0.01))); }
 
 constexpr uid_t kOtherUser = 65534;  // "nobody": stands for another local user
 constexpr const char* kSettingsTitle = "Tavolen设置窗";
@@ -29,7 +28,7 @@ TEST_F(StartupExit, StoredStrengthIsShownAndEverySignalRestoresIdentity) {
     for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
         WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
         auto p = Start();
-        ASSERT_TRUE(WaitForGreen255(Green255(40), 5000)) << "signal " << signo << ": " << p->Output();
+        ASSERT_TRUE(WaitForGreen255(Colour1Green255(40), 5000)) << "signal " << signo << ": " << p->Output();
         p->Signal(signo);
         EXPECT_EQ(p->Wait(5000), 0) << p->Output();
         EXPECT_TRUE(Gamma().IsIdentity()) << "signal " << signo;
@@ -40,7 +39,7 @@ TEST_F(StartupExit, IntelligentModeShowsTheScheduledLevelAtOnce) {
     WriteSettings("pos=dword:5\nIntelligence=dword:1\n");
     // 2026-06-01 21:00 UTC: the schedule says 70.
     auto p = Start({}, {{"TAVOLEN_TEST_CLOCK", "1780347600"}});
-    ASSERT_TRUE(WaitForGreen255(Green255(70), 5000)) << p->Output();
+    ASSERT_TRUE(WaitForGreen255(Colour1Green255(70), 5000)) << p->Output();
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
 }
@@ -48,11 +47,11 @@ TEST_F(StartupExit, IntelligentModeShowsTheScheduledLevelAtOnce) {
 TEST_F(StartupExit, SecondStartHandsOverAndExitsZero) {
     WriteSettings("pos=dword:30\n");
     auto first = Start();
-    ASSERT_TRUE(WaitForGreen255(Green255(30), 5000)) << first->Output();
+    ASSERT_TRUE(WaitForGreen255(Colour1Green255(30), 5000)) << first->Output();
     auto second = Start();
     EXPECT_EQ(second->Wait(5000), 0) << second->Output();
     EXPECT_TRUE(first->Running());
-    EXPECT_EQ(Gamma().green[255], Green255(30));  // the second start changed nothing
+    EXPECT_EQ(Gamma().green[255], Colour1Green255(30));  // the second start changed nothing
     first->Signal(SIGTERM);
     EXPECT_EQ(first->Wait(5000), 0);
 }
@@ -202,7 +201,7 @@ TEST_F(StartupExit, InstallCreatesTheSettingsFileLauncherAndIcon) {
 TEST_F(StartupExit, LostConnectionStillLeavesTheDisplayNeutral) {
     WriteSettings("pos=dword:60\n");
     auto p = Start();
-    ASSERT_TRUE(WaitForGreen255(Green255(60), 5000)) << p->Output();
+    ASSERT_TRUE(WaitForGreen255(Colour1Green255(60), 5000)) << p->Output();
     // The fixture's own window probe would be cut too.
     XCloseDisplay(dpy_);
     dpy_ = nullptr;
@@ -379,7 +378,7 @@ TEST_F(StartupExitOnTwoScreens, EveryScreenIsTintedAndLeftNeutral) {
     };
     WriteSettings("pos=dword:40\nIntelligence=dword:0\n");
     auto p = Start();
-    EXPECT_TRUE(testsupport::WaitFor([&] { return green255(0) == Green255(40) && green255(1) == Green255(40); }, 5000))
+    EXPECT_TRUE(testsupport::WaitFor([&] { return green255(0) == Colour1Green255(40) && green255(1) == Colour1Green255(40); }, 5000))
         << "screen 0: " << green255(0) << ", screen 1: " << green255(1) << "\n" << p->Output();
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0) << p->Output();

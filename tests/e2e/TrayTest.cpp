@@ -22,7 +22,6 @@ const char* kWatcherXml =
     "<method name='RegisterStatusNotifierItem'><arg type='s' direction='in'/></method>"
     "</interface></node>";
 
-uint16_t Green255(int level) { return static_cast<uint16_t>(65535 * (1 - 0.25 * (level * 0.01))); }
 
 }  // namespace
 
@@ -85,7 +84,7 @@ TEST_F(Tray, StatusNotifierMenuExitLeavesTheDisplayNeutral) {
     WriteSettings("pos=dword:50\n");
     auto p = Start({}, {{"DBUS_SESSION_BUS_ADDRESS", panel.Address()}});
     ASSERT_TRUE(panel.WaitForItem()) << p->Output();
-    ASSERT_TRUE(WaitForGreen255(Green255(50), 5000));
+    ASSERT_TRUE(WaitForGreen255(Colour1Green255(50), 5000));
     const std::string item = panel.Item();
 
     GVariant* r = panel.Call("/MenuBar", "com.canonical.dbusmenu", "Event",
@@ -154,7 +153,7 @@ TEST_F(Tray, SystemTrayMenuExitLeavesTheDisplayNeutral) {
     WriteSettings("pos=dword:50\n");
     auto p = Start({}, {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
     ASSERT_TRUE(testsupport::WaitFor([&] { return host.Icons().size() == 1; }, 5000)) << p->Output();
-    ASSERT_TRUE(WaitForGreen255(Green255(50), 5000));
+    ASSERT_TRUE(WaitForGreen255(Colour1Green255(50), 5000));
     Display* dpy = dpy_;
     // Right click: the menu opens at the pointer; Down picks "Quit", Enter runs it.
     XTestFakeMotionEvent(dpy, 0, host.IconX(), host.IconY(), 0);

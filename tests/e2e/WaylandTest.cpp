@@ -15,8 +15,7 @@
 
 namespace {
 
-// Colour 1 at strength 40: green entry 255 is trunc(65535 * (1 - 0.25 * 0.4)).
-constexpr uint16_t kGreenTop40 = 58981;
+const uint16_t kGreenTop40 = Colour1Green255(40);
 constexpr const char* kSettings = "Tavolen设置窗";
 
 // Within one step of the identity (compositors round their own identity
@@ -75,6 +74,28 @@ TEST_F(WaylandSession, TheTintReachesEveryOutputAtItsSizeAndLeavesWithTheProgram
     // The usage count's idle time comes from the compositor, which sees all
     // input, not from XWayland, which sees only what goes to X windows.
     EXPECT_GE(compositor.IdleWatches(), 1);
+    // Commands given to the running program follow on every output: a pause
+    // goes neutral, a strength tints again. The start that carries a command
+    // leaves the outputs' gamma to the running program.
+    const auto lastGreen = [&](int id) {
+        const auto tables = compositor.Tables(id);
+        return tables.empty() ? std::vector<uint16_t>{} : tables.back().green;
+    };
+    auto command = Start({"--pause"}, Session(compositor.Socket()));
+    EXPECT_EQ(command->Wait(10000), 0) << command->Output();
+    EXPECT_EQ(command->Output().find("holds the gamma"), std::string::npos) << command->Output();
+    for (int id : outputs)
+        EXPECT_TRUE(testsupport::WaitFor([&] { return NearIdentity(lastGreen(id)); }, 5000)) << "output " << id;
+    command = Start({"--strength", "70"}, Session(compositor.Socket()));
+    EXPECT_EQ(command->Wait(10000), 0) << command->Output();
+    for (int id : outputs)
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] {
+                const auto green = lastGreen(id);
+                return !green.empty() && green.back() == Colour1Green255(70);
+            },
+            5000))
+            << "output " << id;
     p->Signal(SIGTERM);
     EXPECT_EQ(p->Wait(5000), 0);
     for (int id : outputs) {

@@ -70,7 +70,6 @@ double ColourDistance(unsigned long a, unsigned long b) {
 }
 
 // Colour 1's green entry 255 at level L, and colour 3's red one.
-uint16_t Colour1Green255(int level) { return static_cast<uint16_t>(65535 * (1 - 0.25 * (level * 0.01))); }
 uint16_t Colour3Red255(int level) { return static_cast<uint16_t>(65535 * (1 - 0.5 * (level * 0.01))); }
 
 }  // namespace

@@ -108,10 +108,38 @@ std::unique_ptr<ChildProcess> StartXfcePanel(const std::string& display, const s
     return panel;
 }
 
+// Whether the window manager takes a newly mapped window within `ms` (it
+// sets WM_STATE on the windows it manages). Openbox names itself on the root
+// before its start-up is over, and a window mapped in that gap is neither
+// managed nor shown: a test must not start a program there.
+bool ManagesANewWindow(const std::string& display, int ms) {
+    return AskDisplay(display, [ms](Display* dpy) {
+        const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+        XMapWindow(dpy, probe);
+        const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+        const bool managed = WaitFor(
+            [&] {
+                Atom type;
+                int format;
+                unsigned long n = 0, after = 0;
+                unsigned char* data = nullptr;
+                const bool set = XGetWindowProperty(dpy, probe, wmState, 0, 2, False, AnyPropertyType, &type, &format,
+                                                    &n, &after, &data) == Success && n > 0;
+                if (data) XFree(data);
+                return set;
+            },
+            ms);
+        XDestroyWindow(dpy, probe);
+        XSync(dpy, False);
+        return managed;
+    });
+}
+
 std::unique_ptr<ChildProcess> StartOpenbox(const std::string& display) {
     auto wm = std::make_unique<ChildProcess>("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"},
                                              std::map<std::string, std::string>{{"DISPLAY", display}});
-    if (!WaitFor([&] { return HasWindowManager(display); }, 10000)) return nullptr;
+    if (!WaitFor([&] { return HasWindowManager(display) && ManagesANewWindow(display, 500); }, 10000))
+        return nullptr;
     return wm;
 }
 
