@@ -33,9 +33,13 @@ deb: deps
 # inside system libraries TSan cannot see into; a report is fatal for the test
 # that shows it: exit code 66 for a test binary, a failed check for a program
 # it started (tests/support/ChildProcess reads its output, since a program the
-# test kills never exits with that code).
+# test kills never exits with that code). Copies and frees that uninstrumented
+# libraries make themselves (GIO serialises a D-Bus message on the caller's
+# thread and frees it on its worker, behind locks TSan cannot see, in
+# functions without symbols that no suppression can name) are not checked;
+# every access made from our code still is.
 TSAN_OPTIONS_TEST = suppressions=$(CURDIR)/tests/tsan.supp exitcode=66 halt_on_error=0 \
-	second_deadlock_stack=1 history_size=4
+	second_deadlock_stack=1 history_size=4 ignore_noninstrumented_modules=1
 tsan-test: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLEN_SANITIZE=tsan >/dev/null
 	@cmake --build build-tsan -j$(JOBS)
