@@ -130,14 +130,20 @@ void ModeController::PresentIntelligent() {
     GammaRamp scratch;
     ApplyIntelligentSchedule(app, scratch);
     const int target = Load(stored::kStrength, app.strength);
-    if (app.strength == target) ShowSlider(target);
-    while (app.strength != target) {
-        app.strength = app.strength + (app.strength < target ? 1 : -1);
-        ShowSlider(app.strength);
+    int at = app.strength;
+    if (at == target) ShowSlider(target);
+    while (at != target) {
+        const int next = at + (at < target ? 1 : -1);
+        // A strength or mode chosen meanwhile (slider, stepper, command) ends
+        // the glide: that choice holds and asks for its own presentation.
+        if (!app.modeApplied || !app.strength.compare_exchange_strong(at, next)) return;
+        at = next;
+        ShowSlider(at);
         Flush();  // every step of the glide shows
         ApplyStrengthStep(ctx_);
         hooks_.sleep(8);
     }
+    if (!app.modeApplied) return;
     StoreIntelligence(app, true);
     Presentation last;
     last.restartModeTextTimer = true;

@@ -142,6 +142,48 @@ TEST_F(ModeControllerTest, GlideDownwardsAndNoGlideWhenAlreadyThere) {
     EXPECT_EQ(Sliders(), std::vector<int>{26});
 }
 
+TEST_F(ModeControllerTest, AStrengthChosenDuringTheGlideHolds) {
+    AppState& app = app_;
+    SaveConfigValue("Intelligence", 0);
+    ModeController::Hooks h;
+    h.present = Recorder();
+    h.sendEvent = [](const char*) {};
+    struct Case {
+        int chosen;
+        bool paused;
+    };
+    for (const Case& k : {Case{0, true}, Case{55, false}}) {
+        Clear();
+        app.intelligentMode = true;
+        app.protectionPaused = false;
+        app.strength = 0;
+        int steps = 0;
+        // The third step's pause is where the user drags the slider (or a
+        // command arrives): the flags and strength the form handlers set.
+        h.sleep = [&](int) {
+            if (++steps != 3) return;
+            app.strength = k.chosen;
+            app.intelligentMode = false;
+            app.protectionPaused = k.paused;
+            RequestModePresentation(app);
+        };
+        ModeController c(ctx_, h);
+        app.modeApplied = false;
+        c.Pass();
+        c.Pass();
+        EXPECT_EQ(steps, 3) << k.chosen;
+        EXPECT_EQ(app.strength, k.chosen);
+        EXPECT_EQ(LoadConfigValue("Intelligence", -1), 0) << k.chosen;
+        const Presentation last = Merged();
+        ASSERT_TRUE(last.mode);
+        EXPECT_EQ(last.mode->look, k.paused ? ProtectionLook::Paused : ProtectionLook::Manual) << k.chosen;
+        EXPECT_EQ(last.mode->strengthText, k.paused ? "" : "55%");
+        if (k.paused) {
+            EXPECT_EQ(last.slider, 0);
+        }
+    }
+}
+
 TEST_F(ModeControllerTest, ManualAtZeroPausesOnTheNextPassWithoutEvent) {
     AppState& app = app_;
     app.intelligentMode = false;

@@ -43,18 +43,6 @@ protected:
         return testsupport::WaitFor([&] { return HasEvent(name); }, 5000);
     }
     // The strength the status reports has stopped moving.
-    bool SteadyStrength() {
-        std::string last;
-        return testsupport::WaitFor(
-            [&] {
-                const std::string now = StatusLine();
-                const bool same = now == last;
-                last = now;
-                std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                return same;
-            },
-            5000);
-    }
     size_t CountEvent(const std::string& name) {
         const auto e = Events();
         return static_cast<size_t>(std::count(e.begin(), e.end(), name));
@@ -102,11 +90,9 @@ TEST_F(Commands, EachCommandActsAsItsClickWould) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return CountEvent("protect_filter_stop") == stops + 1; }, 5000));
     EXPECT_EQ(Run({"--toggle"}).code, 0);
     EXPECT_TRUE(StatusSays("mode=intelligent"));
-    // Intelligent mode glides to its level; a choice made meanwhile would be
-    // overtaken, with the mouse as well.
-    EXPECT_TRUE(SteadyStrength());
 
-    // Manual, then intelligent again; 0 pauses.
+    // Manual, then intelligent again; 0 pauses. Each comes while intelligent
+    // mode still glides to its level, and holds.
     EXPECT_EQ(Run({"--strength", "55"}).code, 0);
     EXPECT_TRUE(StatusSays("mode=manual strength=55 colour=3"));
     EXPECT_EQ(Run({"--intelligent"}).code, 0);
