@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean asan-test tsan-test deb
+.PHONY: run test build deps clean asan-test tsan-test deb windows windows-test
 
 deps:
 	@./scripts/install-deps.sh
@@ -46,4 +46,23 @@ tsan-test: deps
 	@cd build-tsan && TSAN_OPTIONS="$(TSAN_OPTIONS_TEST)" ctest -j$(JOBS) --output-on-failure --timeout 600
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-deb tavolen_*.deb
+	rm -rf $(BUILD) build-asan build-tsan build-deb build-win tavolen_*.deb
+
+# The Windows build, cross-compiled with mingw-w64 into build-win/, and its
+# tests under wine with a prefix inside build-win/. wine's helper processes
+# outlive the programs it runs and would hold CTest's output open: the wine
+# server is started persistent and the prefix made once with standard input
+# and output closed, and the server is stopped at the end.
+WIN_BUILD ?= build-win
+windows:
+	@./scripts/install-deps.sh scripts/windows-packages.txt
+	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=Release >/dev/null
+	@WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix ./scripts/wine-session.sh start
+	@WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix cmake --build $(WIN_BUILD) -j$(JOBS); \
+		rc=$$?; WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix ./scripts/wine-session.sh stop; exit $$rc
+
+windows-test: windows
+	@WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix ./scripts/wine-session.sh start
+	@cd $(WIN_BUILD) && WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix ctest -j$(JOBS) --output-on-failure --timeout 120; \
+		rc=$$?; WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix $(CURDIR)/scripts/wine-session.sh stop; exit $$rc
