@@ -267,7 +267,7 @@ TestCompositor::TestCompositor() : state_(std::make_unique<State>()) {
     sock.release();  // the display owns it now
     state_->manager = wl_global_create(state_->display, &zwlr_gamma_control_manager_v1_interface, 1, nullptr,
                                        BindManager);
-    wl_event_loop_add_fd(
+    wakeSource_ = wl_event_loop_add_fd(
         wl_display_get_event_loop(state_->display), wakeFd_, WL_EVENT_READABLE,
         [](int fd, uint32_t, void* data) {
             uint64_t n;
@@ -301,6 +301,8 @@ TestCompositor::~TestCompositor() {
         thread_.join();
     }
     if (state_->display) {
+        // The loop frees only sources already removed when it goes.
+        if (wakeSource_) wl_event_source_remove(wakeSource_);
         wl_display_destroy_clients(state_->display);
         wl_display_destroy(state_->display);
     }

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+struct wl_event_source;
+
 namespace testsupport {
 
 struct GammaTable {
@@ -73,6 +75,7 @@ private:
     bool ok_ = false;
     std::unique_ptr<State> state_;
     int wakeFd_ = -1;
+    wl_event_source* wakeSource_ = nullptr;
     std::mutex taskLock_;
     std::condition_variable taskDone_;
     std::vector<std::function<void()>> tasks_;
