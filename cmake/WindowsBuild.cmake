@@ -1,8 +1,8 @@
 # The Windows build, cross-compiled with mingw-w64 and statically linked.
 # For now it holds the parts that stand on no Linux back-end (the neutral
 # platform types, UiLib's strings and geometry, the catalog reader, the JSON
-# reply reader) and their tests, run under wine through CTest; the Win32
-# back-ends come beside them in platform/win32/.
+# reply reader) and their tests, run under wine through CTest, and the Win32
+# back-ends written so far (platform/win32/).
 add_link_options(-static -static-libgcc -static-libstdc++)
 find_package(Threads REQUIRED)
 include_directories(${CMAKE_SOURCE_DIR})
@@ -31,6 +31,11 @@ add_library(tv_i18n STATIC ${i18n_sources})
 add_library(tv_online_replies STATIC ${CMAKE_SOURCE_DIR}/online/JsonReply.cpp ${CMAKE_SOURCE_DIR}/online/ReplyFlag.cpp)
 target_link_libraries(tv_online_replies PUBLIC tv_json)
 
+# The Win32 back-ends.
+file(GLOB platform_win32_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
+add_library(tv_platform_win32 STATIC ${platform_win32_sources})
+target_link_libraries(tv_platform_win32 PUBLIC tv_platform advapi32)
+
 option(BUILD_TESTING "Build the tests" ON)
 if(NOT BUILD_TESTING)
   return()
@@ -49,5 +54,7 @@ function(tavolen_windows_test name)
   # Discovery runs the binary under wine too: give it time to start.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
 endfunction()
+tavolen_windows_test(win32_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/RegistryStoreTest.cpp
+                     LIBS tv_platform_win32)
 tavolen_windows_test(windows_online_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/online/ReplyFlagTest.cpp
                      LIBS tv_online_replies)
