@@ -55,6 +55,7 @@ function(tavolen_windows_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
 endfunction()
 tavolen_windows_test(win32_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/RegistryStoreTest.cpp
+                     ${CMAKE_SOURCE_DIR}/tests/win32/InstanceHandOverTest.cpp
                      LIBS tv_platform_win32)
 tavolen_windows_test(windows_online_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/online/ReplyFlagTest.cpp
                      LIBS tv_online_replies)
