@@ -62,7 +62,11 @@ windows:
 	@WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix cmake --build $(WIN_BUILD) -j$(JOBS); \
 		rc=$$?; WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix ./scripts/wine-session.sh stop; exit $$rc
 
+# The tests that show something run on Xorg with the dummy driver, whose
+# VidMode gamma wine sets (Xvfb has none).
 windows-test: windows
-	@WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix ./scripts/wine-session.sh start
-	@cd $(WIN_BUILD) && WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix ctest -j$(JOBS) --output-on-failure --timeout 120; \
-		rc=$$?; WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix $(CURDIR)/scripts/wine-session.sh stop; exit $$rc
+	@./scripts/install-deps.sh scripts/windows-test-packages.txt
+	@./scripts/xorg-dummy.sh start $(WIN_BUILD)/xorg
+	@export DISPLAY=$$(cat $(WIN_BUILD)/xorg/display) WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix; \
+		./scripts/wine-session.sh start && (cd $(WIN_BUILD) && ctest -j$(JOBS) --output-on-failure --timeout 120); \
+		rc=$$?; ./scripts/wine-session.sh stop; ./scripts/xorg-dummy.sh stop $(WIN_BUILD)/xorg; exit $$rc

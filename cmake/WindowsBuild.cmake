@@ -34,7 +34,7 @@ target_link_libraries(tv_online_replies PUBLIC tv_json)
 # The Win32 back-ends.
 file(GLOB platform_win32_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
 add_library(tv_platform_win32 STATIC ${platform_win32_sources})
-target_link_libraries(tv_platform_win32 PUBLIC tv_platform advapi32)
+target_link_libraries(tv_platform_win32 PUBLIC tv_platform advapi32 gdi32 user32)
 
 option(BUILD_TESTING "Build the tests" ON)
 if(NOT BUILD_TESTING)
@@ -57,5 +57,9 @@ endfunction()
 tavolen_windows_test(win32_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/RegistryStoreTest.cpp
                      ${CMAKE_SOURCE_DIR}/tests/win32/InstanceHandOverTest.cpp
                      LIBS tv_platform_win32)
+# These need an X server with VidMode gamma for wine (make windows-test
+# starts Xorg with the dummy driver).
+tavolen_windows_test(win32_display_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/DeviceGammaTest.cpp
+                     LIBS tv_platform_win32 gdi32 user32)
 tavolen_windows_test(windows_online_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/online/ReplyFlagTest.cpp
                      LIBS tv_online_replies)
