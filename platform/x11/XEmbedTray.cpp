@@ -218,6 +218,12 @@ bool XEmbedTray::Start(std::vector<TrayIconImage> icons, Callbacks callbacks) {
     d.callbacks = std::move(callbacks);
     d.started = true;
     d.Dock();
+    // The tray may embed the icon while Dock() waits for the server: the
+    // events that come with it (reparent, map, configure, expose) are then
+    // already read into Xlib's queue, and the connection never turns
+    // readable for them. Without this the icon stays blank until some later
+    // event.
+    if (XQLength(d.dpy) > 0) ProcessEvents();
     return d.docked;
 }
 

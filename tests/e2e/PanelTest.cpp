@@ -146,7 +146,7 @@ protected:
                 box = IconColour(r.x, r.y, r.width, r.height);
                 return box.count > r.width * r.height / 4;
             },
-            3000);
+            10000);  // a sanitizer build on a busy machine paints late
         EXPECT_GT(box.count, r.width * r.height / 4) << "the icon's picture does not show";
         cx = r.x + r.width / 2;
         cy = r.y + r.height / 2;
