@@ -34,7 +34,7 @@ target_link_libraries(tv_online_replies PUBLIC tv_json)
 # The Win32 back-ends.
 file(GLOB platform_win32_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
 add_library(tv_platform_win32 STATIC ${platform_win32_sources})
-target_link_libraries(tv_platform_win32 PUBLIC tv_platform advapi32 gdi32 user32)
+target_link_libraries(tv_platform_win32 PUBLIC tv_platform advapi32 gdi32 user32 winhttp)
 
 option(BUILD_TESTING "Build the tests" ON)
 if(NOT BUILD_TESTING)
@@ -56,7 +56,8 @@ function(tavolen_windows_test name)
 endfunction()
 tavolen_windows_test(win32_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/RegistryStoreTest.cpp
                      ${CMAKE_SOURCE_DIR}/tests/win32/InstanceHandOverTest.cpp
-                     LIBS tv_platform_win32)
+                     ${CMAKE_SOURCE_DIR}/tests/win32/WinHttpGetTest.cpp
+                     LIBS tv_platform_win32 ws2_32)
 # These need an X server with VidMode gamma for wine (make windows-test
 # starts Xorg with the dummy driver).
 tavolen_windows_test(win32_display_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/DeviceGammaTest.cpp
