@@ -61,6 +61,7 @@ tavolen_windows_test(win32_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/Registr
 # These need an X server with VidMode gamma for wine (make windows-test
 # starts Xorg with the dummy driver).
 tavolen_windows_test(win32_display_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/DeviceGammaTest.cpp
+                     ${CMAKE_SOURCE_DIR}/tests/win32/InputIdleTest.cpp
                      LIBS tv_platform_win32 gdi32 user32)
 tavolen_windows_test(windows_online_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/online/ReplyFlagTest.cpp
                      LIBS tv_online_replies)
