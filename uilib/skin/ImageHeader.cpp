@@ -221,10 +221,17 @@ private:
     bool ReadExtension()
     {
         const int label = Byte();
-        // The decoder's "restore to previous" disposal copies from before
-        // its own frame buffer; the skins' animations never use it.
-        if (label == 0xF9 && m_pos + 1 < m_size && m_bytes[m_pos] == 4 && ((m_bytes[m_pos + 1] >> 2) & 7) == 3)
-            return false;
+        if (label == 0xF9) {
+            // A graphic control block is 4 bytes long. The decoder skips one
+            // of another length without its sub-blocks, so from there on it
+            // reads the stream differently from this walk: refused.
+            if (m_pos >= m_size || m_bytes[m_pos] != 4)
+                return false;
+            // The decoder's "restore to previous" disposal copies from before
+            // its own frame buffer; the skins' animations never use it.
+            if (m_pos + 1 < m_size && ((m_bytes[m_pos + 1] >> 2) & 7) == 3)
+                return false;
+        }
         SkipSubBlocks();
         return true;
     }
