@@ -92,6 +92,12 @@ void UsageTracker::IdleChanged(bool idle) {
     Rearm(now);
 }
 
+void UsageTracker::LockChanged() {
+    // The seconds before now kept the old answer; Advance asks it again for
+    // the second at now.
+    Update(in_.tickCount(), false);
+}
+
 void UsageTracker::CreditRest(double seconds) {
     const uint32_t now = in_.tickCount();
     Advance(now);
@@ -251,7 +257,7 @@ void UsageTracker::Rearm(uint32_t now) {
         const uint32_t plain = PlainSecondsAhead(WallOf(lastTick_ + 1000, now, NowTime()));
         seconds = plain + 1;
         if (const uint32_t shown = NextShownChange(plain)) seconds = std::min(seconds, shown);
-        if (idleSince_) seconds = std::min(seconds, kLockCheckSeconds);
+        if (idleSince_ && !lockEvents_) seconds = std::min(seconds, kLockCheckSeconds);
     }
     const int32_t delay = Since(lastTick_ + seconds * 1000, now);
     fx_.wakeAfter(delay > 0 ? static_cast<uint32_t>(delay) : 0);

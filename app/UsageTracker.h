@@ -7,8 +7,9 @@
 // Start(), as a one-second timer would count them, but nothing wakes every
 // second: the seconds are counted from the times of the idle and active
 // events when the program next looks (a timer at the next thing due, an
-// event, or a reader calling Settle()). Only while the desktop is locked or
-// idle time cannot come as events is every second looked at.
+// event, or a reader calling Settle()). Only while idle time cannot come as
+// events, or while the desktop is locked and its end cannot, is every second
+// looked at.
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -27,8 +28,8 @@ public:
     // The idle watch's threshold: short, so that a lock that starts with the
     // user's last input is seen within a second.
     static constexpr uint32_t kIdleWatchMs = 1000;
-    // While idle and unlocked, how often the lock is asked (a screen saver
-    // may lock without any input).
+    // While idle and unlocked, how often the lock is asked when its changes
+    // do not come as events (a screen saver may lock without any input).
     static constexpr uint32_t kLockCheckSeconds = 30;
 
     struct Inputs {
@@ -54,12 +55,17 @@ public:
     // kIdleWatchMs threshold); without them the tracker asks systemIdleMs()
     // every second.
     void SetIdleEvents(bool on) { idleEvents_ = on; }
+    // Lock changes come as events through LockChanged(); without them the
+    // tracker asks isDesktopLocked() on a timer while idle or locked.
+    void SetLockEvents(bool on) { lockEvents_ = on; }
     // Starts counting, or restarts the one-second grid from now.
     void Start();
     // The armed timer came due.
     void Wake();
     // From the idle watch: no input for kIdleWatchMs, or input again.
     void IdleChanged(bool idle);
+    // From the lock watch: isDesktopLocked() now gives a new answer.
+    void LockChanged();
     // Brings the counters up to now; readers call it before they read them.
     void Settle();
     // The health page came on screen: its texts are brought up to date.
@@ -87,7 +93,7 @@ private:
     void Rearm(uint32_t now);
     void Credit(double seconds);
     void SampleLock();
-    bool Polling() const { return !idleEvents_ || locked_; }
+    bool Polling() const { return !idleEvents_ || (locked_ && !lockEvents_); }
     // The wall-clock second of a second of the grid (the wall clock read at `now`).
     static std::time_t WallOf(uint32_t tick, uint32_t now, std::time_t wallNow);
 
@@ -96,6 +102,7 @@ private:
     Effects fx_;
     bool running_ = false;
     bool idleEvents_ = false;
+    bool lockEvents_ = false;
     bool locked_ = false;
     uint32_t lastTick_ = 0;  // the last second of the grid counted
     // Since when no input came, while the idle watch says idle.

@@ -27,6 +27,11 @@ public:
     virtual void OnFullScreenChanged(std::function<void()> changed) = 0;
     // 1 = locked, 0 = not locked (or nobody answers).
     virtual int IsDesktopLocked() = 0;
+    // Lock changes as events, so that nothing has to ask on a timer:
+    // changed(locked) on the UI thread whenever the answer changes, and
+    // IsDesktopLocked() gives the latest answer. False when the platform
+    // cannot tell changes; the caller then keeps asking. Once, UI thread.
+    virtual bool WatchLock(std::function<void(bool locked)> /*changed*/) { return false; }
 };
 
 }  // namespace platform

@@ -625,6 +625,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
                               [this](uint32_t delayMs) { WakeTrackerAfter(delayMs); }});
     tracker_->SetIdleEvents(desktop->WatchIdle(UsageTracker::kIdleWatchMs,
                                                [this](bool idle) { tracker_->IdleChanged(idle); }) != 0);
+    tracker_->SetLockEvents(desktop->WatchLock([this](bool) { tracker_->LockChanged(); }));
 
     CreateWindows(cl);
     tray_ = std::make_unique<TrayIcon>(*loop_, platform_->Caps().systemTray ? platform_->NewTray() : nullptr);

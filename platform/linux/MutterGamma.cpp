@@ -1,12 +1,12 @@
 #include "platform/linux/MutterGamma.h"
 
 #include "platform/linux/BusConnection.h"
+#include "platform/linux/GMainThread.h"
 #include "platform/linux/FailureHandler.h"
 
 #include <cstdint>
 #include <gio/gio.h>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -32,10 +32,8 @@ GVariant* Channel(const uint16_t in[256], int size) {
 
 struct MutterGamma::Impl {
     GDBusConnection* conn = nullptr;
-    // MonitorsChanged arrives on this context, run by `thread`.
-    GMainContext* ctx = nullptr;
-    GMainLoop* loop = nullptr;
-    std::thread thread;
+    // MonitorsChanged arrives on this thread's context.
+    GMainThread signals;
     guint subscription = 0;
 
     mutable std::mutex lock;  // everything below; held across the calls
@@ -48,22 +46,8 @@ struct MutterGamma::Impl {
     FailureHandler failures;
 
     ~Impl() {
-        if (loop) {
-            GSource* quit = g_idle_source_new();
-            g_source_set_callback(
-                quit,
-                [](gpointer l) -> gboolean {
-                    g_main_loop_quit(static_cast<GMainLoop*>(l));
-                    return G_SOURCE_REMOVE;
-                },
-                loop, nullptr);
-            g_source_attach(quit, ctx);
-            g_source_unref(quit);
-            thread.join();
-            g_main_loop_unref(loop);
-        }
+        signals.Stop();
         if (subscription) g_dbus_connection_signal_unsubscribe(conn, subscription);
-        if (ctx) g_main_context_unref(ctx);
         if (conn) g_object_unref(conn);
     }
 
@@ -167,23 +151,17 @@ MutterGamma::MutterGamma(const std::string& busAddress) : impl_(std::make_unique
         std::lock_guard<std::mutex> g(d.lock);
         d.ReadResources();
     }
-    d.ctx = g_main_context_new();
     // The subscription delivers on the context that is the thread default
-    // while subscribing: ours, before its thread runs it.
-    g_main_context_push_thread_default(d.ctx);
+    // while subscribing: the signal thread's, before it runs.
+    g_main_context_push_thread_default(d.signals.Context());
     d.subscription = g_dbus_connection_signal_subscribe(
         d.conn, kName, kInterface, "MonitorsChanged", kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
         [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer self) {
             static_cast<Impl*>(self)->MonitorsChanged();
         },
         &d, nullptr);
-    g_main_context_pop_thread_default(d.ctx);
-    d.loop = g_main_loop_new(d.ctx, FALSE);
-    d.thread = std::thread([&d] {
-        g_main_context_push_thread_default(d.ctx);
-        g_main_loop_run(d.loop);
-        g_main_context_pop_thread_default(d.ctx);
-    });
+    g_main_context_pop_thread_default(d.signals.Context());
+    d.signals.Start();
 }
 
 MutterGamma::~MutterGamma() = default;

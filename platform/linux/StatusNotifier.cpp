@@ -1,12 +1,13 @@
 #include "platform/linux/StatusNotifier.h"
 
 #include "platform/linux/BusConnection.h"
+#include "platform/linux/GMainThread.h"
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <gio/gio.h>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -88,11 +89,10 @@ struct StatusNotifier::Impl {
     Callbacks callbacks;
     std::string busName;
 
-    GMainContext* ctx = nullptr;
-    GMainLoop* loop = nullptr;
+    // The bus thread: exports, registers and answers the panel.
+    std::unique_ptr<GMainThread> bus;
     GDBusConnection* conn = nullptr;
     guint itemReg = 0, menuReg = 0, watcherWatch = 0;
-    std::thread thread;
     bool running = false;
     std::atomic<bool> registered{false};
     // The watcher (its unique bus name) that has the item; bus thread only.
@@ -342,27 +342,19 @@ bool StatusNotifier::Start(const std::string& title, std::vector<TrayIconImage> 
     d.icons = std::move(icons);
     d.menu = std::move(menu);
     d.callbacks = std::move(callbacks);
-    d.ctx = g_main_context_new();
-    d.loop = g_main_loop_new(d.ctx, FALSE);
     std::promise<bool> ready;
     std::future<bool> result = ready.get_future();
-    d.thread = std::thread([&d, &ready, timeoutMs] {
-        g_main_context_push_thread_default(d.ctx);
-        const bool ok = d.Export(timeoutMs);
-        if (ok) d.RegisterAndWatch(timeoutMs);
-        ready.set_value(ok);
-        if (ok) g_main_loop_run(d.loop);
-        d.Teardown();
-        g_main_context_pop_thread_default(d.ctx);
-    });
+    d.bus = std::make_unique<GMainThread>();
+    d.bus->Start(
+        [&d, &ready, timeoutMs] {
+            const bool ok = d.Export(timeoutMs);
+            if (ok) d.RegisterAndWatch(timeoutMs);
+            ready.set_value(ok);
+            return ok;
+        },
+        [&d] { d.Teardown(); });
     d.running = result.get();
-    if (!d.running) {
-        d.thread.join();
-        g_main_loop_unref(d.loop);
-        g_main_context_unref(d.ctx);
-        d.loop = nullptr;
-        d.ctx = nullptr;
-    }
+    if (!d.running) d.bus.reset();
     return d.running && d.registered;
 }
 
@@ -370,20 +362,7 @@ void StatusNotifier::Stop() {
     Impl& d = *impl_;
     if (!d.running) return;
     d.running = false;
-    GSource* s = g_idle_source_new();
-    g_source_set_callback(
-        s, [](gpointer l) -> gboolean {
-            g_main_loop_quit(static_cast<GMainLoop*>(l));
-            return G_SOURCE_REMOVE;
-        },
-        d.loop, nullptr);
-    g_source_attach(s, d.ctx);
-    g_source_unref(s);
-    d.thread.join();
-    g_main_loop_unref(d.loop);
-    g_main_context_unref(d.ctx);
-    d.loop = nullptr;
-    d.ctx = nullptr;
+    d.bus.reset();
 }
 
 bool StatusNotifier::Running() const { return impl_->running; }

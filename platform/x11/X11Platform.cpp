@@ -78,6 +78,16 @@ public:
     bool IsForegroundFullScreen() const override { return watcher_.Ok() && watcher_.IsForegroundFullScreen(); }
     void OnFullScreenChanged(std::function<void()> changed) override { changed_ = std::move(changed); }
     int IsDesktopLocked() override { return lock_.IsDesktopLocked(); }
+    bool WatchLock(std::function<void(bool locked)> changed) override {
+        // The watch's thread may still answer while this object goes: it
+        // holds nothing of it but the loop.
+        lock_.Watch([&loop = loop_, alive = std::weak_ptr<int>(alive_), changed = std::move(changed)](int locked) {
+            loop.Post([alive, changed, locked] {
+                if (alive.lock()) changed(locked != 0);
+            });
+        });
+        return true;
+    }
 
 private:
     void Process() {

@@ -228,6 +228,24 @@ TEST_F(Tracker, WhileIdleItWakesForCreditsAndLockChecksOnly) {
     EXPECT_NE(std::find(wakes_.begin(), wakes_.end(), 602), wakes_.end());
 }
 
+TEST_F(Tracker, LockEventsCountFromTheirMomentAndWakeForNothingElse) {
+    tracker_->SetLockEvents(true);
+    app_.fatigueSeconds = 5000;
+    for (int i = 1; i <= 100; ++i) Tick(false);
+    locked_ = 1;  // a screen saver locks without any input
+    tracker_->LockChanged();
+    for (int i = 101; i <= 250; ++i) Tick(false);
+    EXPECT_EQ(Settled().fatigueSeconds, 5000 + 99.0);  // the second the lock came in is already locked
+    locked_ = 0;
+    tracker_->LockChanged();
+    for (int i = 251; i <= 400; ++i) Tick(false);
+    // Second 250 was read while still locked; 251 to 400 count, less the credit at 301.
+    EXPECT_EQ(Settled().fatigueSeconds, 5000 + 99 + 150 - 1800.0);
+    EXPECT_EQ(Settled().usageSecondsToday, 400.0);
+    // Neither the idle time nor the lock is asked on a timer: the one wake is the credit.
+    EXPECT_EQ(wakes_, (std::vector<int>{301}));
+}
+
 TEST_F(Tracker, IdleBeforeTheStartCountsTowardsTheFirstCredit) {
     app_.fatigueSeconds = 5000;
     lastInput_ = tick_ - 600000;  // ten minutes without input already
