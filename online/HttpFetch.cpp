@@ -1,6 +1,6 @@
 #include "online/HttpFetch.h"
 
-#include "online/CurlLibrary.h"
+#include "online/HttpTransport.h"
 #include "online/Utf8.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -20,15 +19,6 @@ constexpr long kTotalTimeoutMs = 60000;
 // Plain atomics: still valid while detached fetches run during process exit.
 std::atomic<long> gConnectTimeoutMs{kConnectTimeoutMs};
 std::atomic<long> gTotalTimeoutMs{kTotalTimeoutMs};
-
-struct CurlEasyDeleter {
-    void operator()(CURL* h) const { Curl()->easy_cleanup(h); }
-};
-struct CurlListDeleter {
-    void operator()(curl_slist* l) const { Curl()->slist_free_all(l); }
-};
-using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
-using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
 
 class ReplyFile {
 public:
@@ -47,51 +37,30 @@ private:
     platform::UniqueFd fd_;  // closing it also drops the lock
 };
 
-struct Sink {
-    std::string* reply = nullptr;
-    ReplyFile* file = nullptr;
-    size_t received = 0;
+// Keeps the reply in memory (and in the file, when there is one), up to the bound.
+class Sink : public ReplySink {
+public:
+    Sink(std::string& reply, ReplyFile* file) : reply_(reply), file_(file) {}
+    bool Take(const char* data, size_t size) override {
+        if (received_ + size > kMaxReplyBytes) return false;
+        if (file_ && !file_->Write(data, size)) return false;
+        try {
+            reply_.append(data, size);
+        } catch (...) {
+            return false;
+        }
+        received_ += size;
+        return true;
+    }
+
+private:
+    std::string& reply_;
+    ReplyFile* file_;
+    size_t received_ = 0;
 };
 
-size_t OnData(char* data, size_t, size_t size, void* context) {
-    auto* sink = static_cast<Sink*>(context);
-    // Returning anything but `size` makes curl end the transfer as failed.
-    if (sink->received + size > kMaxReplyBytes) return 0;
-    if (sink->file && !sink->file->Write(data, size)) return 0;
-    try {
-        sink->reply->append(data, size);
-    } catch (...) {
-        return 0;
-    }
-    sink->received += size;
-    return size;
-}
-
 bool Transfer(const std::string& url, Sink& sink, long* httpStatus = nullptr) {
-    if (httpStatus) *httpStatus = 0;
-    const CurlLibrary* curl = Curl();
-    if (!curl) return false;
-    CurlEasy easy(curl->easy_init());
-    if (!easy) return false;
-    CurlList headers(curl->slist_append(nullptr, "Cache-Control: no-cache"));
-    if (!headers) return false;
-    CURL* h = easy.get();
-    const auto setopt = curl->easy_setopt;
-    // A proxy is taken from the environment by curl itself when none is set here.
-    bool ok = setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-              setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-              setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-              setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-              setopt(h, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
-              setopt(h, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
-              setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              setopt(h, CURLOPT_CONNECTTIMEOUT_MS, gConnectTimeoutMs.load()) == CURLE_OK &&
-              setopt(h, CURLOPT_TIMEOUT_MS, gTotalTimeoutMs.load()) == CURLE_OK &&
-              setopt(h, CURLOPT_WRITEFUNCTION, OnData) == CURLE_OK &&
-              setopt(h, CURLOPT_WRITEDATA, &sink) == CURLE_OK;
-    ok = ok && curl->easy_perform(h) == CURLE_OK;
-    if (httpStatus && curl->easy_getinfo(h, CURLINFO_RESPONSE_CODE, httpStatus) != CURLE_OK) *httpStatus = 0;
-    return ok;
+    return HttpTransfer(url, sink, TransferLimits{gConnectTimeoutMs.load(), gTotalTimeoutMs.load()}, httpStatus);
 }
 
 }  // namespace
@@ -100,7 +69,7 @@ bool FetchToFile(const std::string& url, const std::string& path, std::string& r
                  platform::FileIdentity* written) {
     ReplyFile file;
     if (!file.Open(path, written)) return false;
-    Sink sink{&reply, &file, 0};
+    Sink sink(reply, &file);
     return Transfer(url, sink);
 }
 
@@ -108,7 +77,7 @@ bool FetchText(const std::string& url, std::u16string& text, long* httpStatus) {
     // Decoded as a whole: a character split between two network reads must
     // not turn into replacement characters.
     std::string bytes;
-    Sink sink{&bytes, nullptr, 0};
+    Sink sink(bytes, nullptr);
     bool ok = Transfer(url, sink, httpStatus);
     text += Utf8ToUtf16(bytes);
     return ok;
