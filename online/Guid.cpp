@@ -1,21 +1,13 @@
 #include "online/Guid.h"
 
-#include <cerrno>
+#include "platform/RandomBytes.h"
+
 #include <cstdint>
 #include <cstdio>
-#include <sys/random.h>
 
 std::string NewGuidString() {
     uint8_t b[16];
-    size_t got = 0;
-    while (got < sizeof b) {
-        ssize_t n = getrandom(b + got, sizeof b - got, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return {};
-        }
-        got += static_cast<size_t>(n);
-    }
+    if (!platform::RandomBytes(b, sizeof b)) return {};
     b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);  // version 4
     b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
     const unsigned data1 = (unsigned(b[0]) << 24) | (unsigned(b[1]) << 16) | (unsigned(b[2]) << 8) | b[3];
