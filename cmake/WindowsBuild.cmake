@@ -28,13 +28,47 @@ target_link_libraries(tv_uilib_base PUBLIC tv_platform)
 file(GLOB i18n_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/i18n/*.cpp)
 add_library(tv_i18n STATIC ${i18n_sources})
 
+# stb is header-only too: only its folder is offered, and its image decoder
+# and PNG writer are compiled once here (on Linux Debian's libstb holds them).
+if(NOT EXISTS ${host_json}/stb)
+  file(CREATE_LINK /usr/include/stb ${host_json}/stb SYMBOLIC)
+endif()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/stb.c CONTENT
+     "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n")
+set_source_files_properties(${CMAKE_BINARY_DIR}/stb.c PROPERTIES COMPILE_OPTIONS -w)
+add_library(tv_stb STATIC ${CMAKE_BINARY_DIR}/stb.c)
+target_include_directories(tv_stb SYSTEM PUBLIC ${host_json}/stb)
+
+# The render engine: its neutral files and the GDI/GDI+ back-end
+# (uilib/render/gdiplus instead of the Linux build's render/cairo).
+file(GLOB uilib_render_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/uilib/render/*.cpp
+     ${CMAKE_SOURCE_DIR}/uilib/render/gdiplus/*.cpp)
+add_library(tv_uilib_render STATIC ${uilib_render_sources})
+target_link_libraries(tv_uilib_render PUBLIC tv_uilib_base tv_i18n gdiplus gdi32)
+
+# Skin images decoded into the render engine's bitmaps. The rest of the skin
+# layer reads its files through the OS layer. zlib is linked in, like the rest.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+add_library(tv_uilib_images STATIC ${CMAKE_SOURCE_DIR}/uilib/skin/ImageHeader.cpp
+            ${CMAKE_SOURCE_DIR}/uilib/skin/ImageDecoder.cpp ${CMAKE_SOURCE_DIR}/uilib/skin/ImageBitmap.cpp)
+target_link_libraries(tv_uilib_images PUBLIC tv_uilib_render tv_stb ZLIB::ZLIB)
+
 add_library(tv_online_replies STATIC ${CMAKE_SOURCE_DIR}/online/JsonReply.cpp ${CMAKE_SOURCE_DIR}/online/ReplyFlag.cpp)
 target_link_libraries(tv_online_replies PUBLIC tv_json)
+
 
 # The Win32 back-ends.
 file(GLOB platform_win32_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
 add_library(tv_platform_win32 STATIC ${platform_win32_sources})
-target_link_libraries(tv_platform_win32 PUBLIC tv_platform advapi32 gdi32 user32 winhttp)
+target_link_libraries(tv_platform_win32 PUBLIC tv_platform advapi32 bcrypt gdi32 user32 winhttp shell32 ole32
+                      mfplat mf mfreadwrite mfuuid)
+# What every layer may call of the operating system, as on Linux.
+add_library(tv_platform_os ALIAS tv_platform_win32)
+
+# The GET under the program's fetches.
+add_library(tv_online_transport STATIC ${CMAKE_SOURCE_DIR}/online/win32/WinHttpTransport.cpp)
+target_link_libraries(tv_online_transport PUBLIC tv_platform_win32)
 
 option(BUILD_TESTING "Build the tests" ON)
 if(NOT BUILD_TESTING)
@@ -48,20 +82,71 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 function(tavolen_windows_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main Threads::Threads)
   # Discovery runs the binary under wine too: give it time to start.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120 ${T_PROPERTIES})
 endfunction()
 tavolen_windows_test(win32_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/RegistryStoreTest.cpp
                      ${CMAKE_SOURCE_DIR}/tests/win32/InstanceHandOverTest.cpp
                      ${CMAKE_SOURCE_DIR}/tests/win32/WinHttpGetTest.cpp
-                     LIBS tv_platform_win32 ws2_32)
+                     LIBS tv_online_transport ws2_32)
 # These need an X server with VidMode gamma for wine (make windows-test
 # starts Xorg with the dummy driver).
 tavolen_windows_test(win32_display_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/DeviceGammaTest.cpp
                      ${CMAKE_SOURCE_DIR}/tests/win32/InputIdleTest.cpp
                      LIBS tv_platform_win32 gdi32 user32)
+# The system layer: files and paths, the folder watch, the single instance,
+# the opener, the language and the recordings (one of which is copied beside
+# the test program to be played).
+tavolen_windows_test(win32_os_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/FileIoTest.cpp
+                     ${CMAKE_SOURCE_DIR}/tests/win32/FolderWatchTest.cpp
+                     ${CMAKE_SOURCE_DIR}/tests/win32/SingleInstanceTest.cpp
+                     ${CMAKE_SOURCE_DIR}/tests/win32/OpenAddressTest.cpp
+                     ${CMAKE_SOURCE_DIR}/tests/win32/SystemLanguageTest.cpp
+                     ${CMAKE_SOURCE_DIR}/tests/win32/AudioPlayerTest.cpp
+                     LIBS tv_platform_os)
+add_custom_command(TARGET win32_os_tests POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                   ${CMAKE_SOURCE_DIR}/resources/sounds/ybjc-1.mp3 $<TARGET_FILE_DIR:win32_os_tests>/test-recording.mp3)
+# wine takes a process's interface language from LC_ALL: the language test
+# once more in Chinese (PRC) and in German.
+foreach(language "zh_CN.UTF-8|2052 zh_CN" "de_DE.UTF-8|1033 de_DE")
+  string(REPLACE "|" ";" parts "${language}")
+  list(GET parts 0 locale)
+  list(GET parts 1 expected)
+  add_test(NAME win32_language_${locale} COMMAND win32_os_tests --gtest_filter=SystemLanguage.ReadsTheLanguageTheProcessRunsIn)
+  set_tests_properties(win32_language_${locale} PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                       ENVIRONMENT "LC_ALL=${locale};TAVOLEN_TEST_LANGUAGE=${expected}")
+endforeach()
+# The command pipe, answered through the loop (whose window needs the X
+# display, as the loop tests do).
+tavolen_windows_test(win32_control_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/ControlSocketTest.cpp
+                     LIBS tv_platform_os)
+# The UI loop, and the windows and the tray on the dummy display: those
+# move the one pointer and take the focus, so they run alone.
+tavolen_windows_test(win32_loop_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/EventLoopTest.cpp
+                     LIBS tv_platform_win32)
+tavolen_windows_test(win32_window_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/WindowTest.cpp
+                     ${CMAKE_SOURCE_DIR}/tests/win32/TrayTest.cpp
+                     LIBS tv_platform_win32 PROPERTIES RUN_SERIAL TRUE)
 tavolen_windows_test(windows_online_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/online/ReplyFlagTest.cpp
                      LIBS tv_online_replies)
+# The full-screen test brings windows to the front: alone, like the windows'.
+tavolen_windows_test(win32_desktop_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/DesktopStateTest.cpp
+                     LIBS tv_platform_win32 PROPERTIES RUN_SERIAL TRUE)
+# The render engine drawn into memory: the render tests both builds share,
+# decoded images, and the GDI+ fonts' face chain.
+tavolen_windows_test(windows_render_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/render/ImageDrawParamsTest.cpp
+                     ${CMAKE_SOURCE_DIR}/tests/render/RenderUITest.cpp ${CMAKE_SOURCE_DIR}/tests/render/TextTest.cpp
+                     ${CMAKE_SOURCE_DIR}/tests/skin/ImageBitmapTest.cpp ${CMAKE_SOURCE_DIR}/tests/win32/GdiplusFontTest.cpp
+                     LIBS tv_uilib_images)
+# render_sample out.png: the sample the Linux build paints too, to set the
+# pictures side by side.
+add_executable(render_sample ${CMAKE_SOURCE_DIR}/tests/render/RenderSample.cpp)
+target_link_libraries(render_sample PRIVATE tv_uilib_render tv_stb)
+# The settings calls of the program on the registry (the core's store on Windows).
+add_library(tv_config_store STATIC ${CMAKE_SOURCE_DIR}/app/win32/ConfigStore.cpp)
+target_link_libraries(tv_config_store PUBLIC tv_platform_win32)
+tavolen_windows_test(win32_config_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/ConfigStoreTest.cpp
+                     LIBS tv_config_store)

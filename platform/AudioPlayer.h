@@ -1,10 +1,11 @@
 #pragma once
-// Plays one sound file at a time with GStreamer (playbin): open by file name,
-// play from the start, pause, resume, close, the position in milliseconds,
-// and a stopped state once the end is reached (polled, no callbacks). When
-// no audio output works (no sound server, as on a build machine) playback
-// runs at real-time pace into a silent sink, so timing stays the same.
-// GStreamer itself is started by the first Open() of the process.
+// Plays one sound file at a time with GStreamer (playbin) on Linux, Media
+// Foundation on Windows: open by file name, play from the start, pause,
+// resume, close, the position in milliseconds, and a stopped state once the
+// end is reached (polled, no callbacks). When no audio output works (no
+// sound server or device, as on a build machine) playback runs at real-time
+// pace without sound, so timing stays the same. The sound library itself is
+// started by the first Open() of the process.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,8 +1,13 @@
 #pragma once
-// The UI thread's loop: one poll() over an eventfd for posted work, a
-// signalfd for SIGTERM/SIGINT/SIGHUP, any watched descriptors (the X
-// connection) and the nearest timer deadline. Everything it runs, runs on the
-// thread that calls Run(); other threads only Post() and Quit().
+// The UI thread's loop: posted work, timers and the system's own events, all
+// run on the thread that calls Run(); other threads only Post() and Quit().
+// The queue, the timers and the order of a pass are the same everywhere; how
+// the loop waits is the system's (EventLoop::Waiter): on Linux one poll()
+// over an eventfd for posted work, a signalfd for SIGTERM/SIGINT/SIGHUP, the
+// watched descriptors (the X connection) and the nearest timer deadline; on
+// Windows the thread's message queue and the watched handles in
+// MsgWaitForMultipleObjectsEx, with console control events and the end of the
+// session as its signals.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,15 +23,17 @@ public:
     using Task = std::function<void()>;
     using TimerId = uint64_t;
 
-    // Blocks SIGTERM, SIGINT and SIGHUP in the calling thread so that they
-    // arrive through the signalfd; create the loop before starting threads,
-    // which then inherit the mask.
+    // Linux: blocks SIGTERM, SIGINT and SIGHUP in the calling thread so that
+    // they arrive through the signalfd; create the loop before starting
+    // threads, which then inherit the mask. Windows: makes the hidden window
+    // that wakes the loop and hears the end of the session, and listens to
+    // console control events.
     EventLoop();
     ~EventLoop();
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
 
-    bool Valid() const { return wakeFd_ >= 0; }
+    bool Valid() const;
 
     // Queues work for the loop's thread and wakes it. Safe from any thread.
     void Post(Task task);
@@ -38,11 +45,24 @@ public:
     void KillTimer(TimerId id);
     bool HasTimer(TimerId id) const;
 
+#ifdef _WIN32
+    // Waitable objects (events, change notifications, processes): the
+    // callback runs once in each pass that finds the object signalled; the
+    // wait consumes an auto-reset event's signal, anything else stays
+    // signalled until the callback resets it (loop thread only). At most 63
+    // objects; false for a null handle or when that many are watched.
+    bool WatchHandle(void* handle, Task onSignalled);
+    void UnwatchHandle(void* handle);
+#else
     // Level-triggered readability callbacks (loop thread only).
     void WatchFd(int fd, Task onReadable);
     void UnwatchFd(int fd);
+#endif
 
     // Called with the signal number when SIGTERM, SIGINT or SIGHUP arrives.
+    // On Windows Ctrl+C arrives as SIGINT, Ctrl+Break as SIGBREAK, and a
+    // closed console, log-off and shut-down as SIGTERM; for those three the
+    // system ends the process soon after, so the handler runs before that.
     void SetSignalHandler(std::function<void(int)> handler);
     // Runs once per pass just before the loop blocks (flush, paint).
     void SetBeforeWait(Task task);
@@ -57,6 +77,10 @@ public:
 
     bool IsLoopThread() const { return std::this_thread::get_id() == owner_; }
 
+    // The system's side of the loop: how it waits, wakes and hears signals
+    // (platform/EventLoopWaiter.h; one per system).
+    class Waiter;
+
 private:
     struct Timer {
         uint64_t deadlineMs;
@@ -65,28 +89,28 @@ private:
         std::shared_ptr<Task> task;
     };
 
-    void Wake();
     void RunOnePass(bool block);
     void RunPosted();
     void RunDueTimers();
     int NextTimeoutMs() const;
 
     std::thread::id owner_;
-    int wakeFd_ = -1;
-    int signalFd_ = -1;
     std::mutex postLock_;
     std::vector<Task> posted_;
     std::map<TimerId, Timer> timers_;
     TimerId nextTimer_ = 1;
-    std::map<int, std::shared_ptr<Task>> watched_;
     std::function<void(int)> signalHandler_;
     Task beforeWait_;
     mutable std::mutex quitLock_;
     bool quit_ = false;
     int quitCode_ = 0;
+    // Made by the system's constructor; destroyed first, so that no wait or
+    // signal outlives the queue it feeds.
+    std::unique_ptr<Waiter> waiter_;
 };
 
-// Milliseconds of CLOCK_MONOTONIC.
+// Milliseconds of a monotonic clock (CLOCK_MONOTONIC; the performance
+// counter on Windows).
 uint64_t MonotonicMs();
 
 }  // namespace platform

@@ -3,6 +3,9 @@
 // writes that go on after interrupted or short system calls, a file
 // replaced whole through a temporary file, and files of a private folder that
 // are never reached through a link or taken over from someone else.
+// On Windows a descriptor is the C runtime's, over a file handle; a link is
+// any reparse point; a replaced file takes its folder's permissions in place
+// of `mode`; a file's identity is its volume serial number and file index.
 #include <cstddef>
 #include <cstdint>
 #include <string>

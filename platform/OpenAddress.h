@@ -1,6 +1,6 @@
 #pragma once
 // Hands an address to the desktop's opener (the user's browser for a web
-// page) without waiting for it.
+// page) without waiting for it: xdg-open on Linux, ShellExecuteW on Windows.
 #include <string>
 
 namespace platform {

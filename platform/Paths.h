@@ -1,9 +1,12 @@
 #pragma once
-// Where Tavolen keeps its files on a Linux desktop (XDG base directories).
+// Where Tavolen keeps its files: on a Linux desktop the XDG base
+// directories; on Windows only the user's temporary folder, since the
+// settings and the logon start live in the registry there.
 #include <string>
 
 namespace platform {
 
+#ifndef _WIN32
 // $XDG_CONFIG_HOME, else ~/.config.
 std::string ConfigHome();
 // $XDG_CONFIG_HOME/tavolen/config: the settings file.
@@ -25,13 +28,17 @@ std::string RuntimeDir();
 // which others cannot rename it away. Otherwise false, and `why` says so in
 // a few words that name the folder.
 bool MakePrivateDir(const std::string& path, std::string& why);
+#endif
+
 // The user's temporary folder for reply files and recordings:
 // $XDG_RUNTIME_DIR/tavolen/, else $XDG_CACHE_HOME/tavolen/tmp/. Created on
-// demand; ends with '/'. Empty when MakePrivateDir refuses it.
+// demand; ends with '/'. Empty when MakePrivateDir refuses it. On Windows
+// the folder GetTempPathW names, ending with a backslash.
 std::string TempDir();
 // Full path of the running executable, empty when unknown.
 std::string ExecutablePath();
-// Creates a directory and its parents with the given mode; true when it exists afterwards.
+// Creates a directory and its parents with the given mode (on Windows the
+// folders take their parent's permissions); true when it exists afterwards.
 bool MakeDirs(const std::string& path, unsigned mode);
 
 }  // namespace platform

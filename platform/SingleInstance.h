@@ -5,7 +5,13 @@
 // hand-over record, the display and settings window of the instance that
 // holds the lock, through which a second start reaches it: the record can
 // only ever describe the holder of the lock it sits in.
+// On Windows the lock is the named mutex and the record the shared section
+// "OrvexShareMap" (InstanceHandOver): the system removes both with their
+// last handle, so no record is ever stale, and the display stays empty.
 #include "platform/FileIo.h"
+#ifdef _WIN32
+#include "platform/win32/InstanceHandOver.h"
+#endif
 
 #include <cstdint>
 #include <optional>
@@ -19,11 +25,13 @@ struct InstanceRecord {
     std::string display;  // the X display it is on
 };
 
+#ifndef _WIN32
 // The record as stored: "<window> <display>\n".
 std::string FormatInstanceRecord(const InstanceRecord& record);
 // Nothing for text that is not one whole record (an empty file, a record
 // still being written).
 std::optional<InstanceRecord> ParseInstanceRecord(const std::string& text);
+#endif
 
 class SingleInstance {
 public:
@@ -59,13 +67,17 @@ public:
     std::optional<InstanceRecord> FindRunningInstance() const;
 
 private:
+#ifdef _WIN32
+    win32::InstanceHandOver handOver_;
+#else
     UniqueFd fd_;
+#endif
     bool held_ = false;
     std::string why_;
     std::optional<InstanceRecord> stale_;
 };
 
-// Path of the lock file.
+// Path of the lock file (on Windows the name of the mutex), for messages.
 std::string InstanceLockPath();
 
 }  // namespace platform

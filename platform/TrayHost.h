@@ -12,7 +12,8 @@ namespace platform {
 
 class ITrayHost {
 public:
-    enum class Kind { None, StatusNotifier, XEmbed };
+    // NotifyIcon: the Windows notification area (Shell_NotifyIconW).
+    enum class Kind { None, StatusNotifier, XEmbed, NotifyIcon };
     struct Callbacks {
         std::function<void()> activate;
         // Where the host leaves the menu to the program: the screen position.

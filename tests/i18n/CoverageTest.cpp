@@ -27,10 +27,12 @@ namespace fs = std::filesystem;
 const fs::path kSource = TAVOLEN_SOURCE_DIR;
 
 // Chinese literals of the sources that are no text for the user: the skin's
-// font face, and the X names of the program's windows (none of them has a
-// taskbar button; tests and tools find the windows by these names).
+// font face, the X names of the program's windows (none of them has a
+// taskbar button; tests and tools find the windows by these names), and the
+// punctuation that no line may start or end with in the Windows text layout.
 const std::set<std::string> kNotTexts = {"微软雅黑", "Tavolen设置窗", "Tavolen气泡窗口", "Tavolen疲劳提醒",
-                                         "Tavolen工具窗"};
+                                         "Tavolen工具窗", ",.;:!?)]}%，。、．：；！？）」』】〉》〕｝％",
+                                         "([{（「『【〈《〔｛"};
 
 enum class Use { Skin, Menu, Text, Format, Unmarked };
 

@@ -27,7 +27,7 @@
 #include "tests/uilib/SkinWindow.h"
 #include "uilib/controls/LabelUI.h"
 #include "uilib/core/ControlTexts.h"
-#include "uilib/render/FontHandle.h"
+#include "uilib/render/cairo/PangoFont.h"
 #include "uilib/render/RenderUI.h"
 
 using namespace uitest;

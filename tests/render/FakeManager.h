@@ -1,8 +1,6 @@
 #pragma once
 // A window manager stand-in for render tests: images made in memory by name,
 // a font table, and the text path chosen by the test.
-#include <cairo.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -18,15 +16,15 @@ public:
     template <typename Fn>
     void AddImage(const std::u16string& name, int width, int height, Fn fn) {
         auto info = std::make_unique<UiLib::TImageInfo>();
-        info->bitmap = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(info->bitmap));
-        const int row = cairo_image_surface_get_stride(info->bitmap) / 4;
+        info->bitmap = UiLib::CreateBitmapHandle(width, height);
+        int row = 0;
+        uint32_t* px = UiLib::LockBitmapPixels(info->bitmap, row);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 px[y * row + x] = fn(x, y);
                 if ((px[y * row + x] >> 24) != 0xFF) info->hasAlpha = true;
             }
-        cairo_surface_mark_dirty(info->bitmap);
+        UiLib::UnlockBitmapPixels(info->bitmap);
         info->width = width;
         info->height = height;
         images[name] = std::move(info);

@@ -2,6 +2,8 @@
 // cutting, tiling, fade, nine-grid borders, fills and the layered passes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/render/FakeManager.h"
 #include "uilib/render/ClipScope.h"
 #include "uilib/render/RenderContext.h"
@@ -212,6 +214,31 @@ TEST(RenderColor, AdjustColor) {
     EXPECT_EQ(CRenderUI::AdjustColor(0x80FF0000, 60, 100, 100), 0x800000FFu);   // hue -120 wraps
     EXPECT_EQ(CRenderUI::AdjustColor(0xFFFF0000, 180, 0, 100), 0xFF808080u);    // no saturation
     EXPECT_EQ(CRenderUI::AdjustColor(0x7FFF0000, 180, 100, 0), 0x7F000000u);    // alpha stays
+}
+
+TEST(RenderContext, BorrowedPixelsAreDrawnInPlace) {
+    // A window's back buffer whose rows are longer than the drawing.
+    constexpr int kRowPixels = 8;
+    constexpr uint32_t kPadding = 0xDEADBEEF;
+    std::vector<uint32_t> buffer(kRowPixels * 4, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 5; x < kRowPixels; ++x) buffer[y * kRowPixels + x] = kPadding;
+    {
+        CRenderContext dc(buffer.data(), 5, 4, kRowPixels * 4);
+        ASSERT_TRUE(dc.Ok());
+        CRenderUI::FillColor(&dc, {1, 1, 9, 9}, 0x80FF0000);
+        dc.Flush();
+    }
+    EXPECT_EQ(buffer[0], 0u);
+    EXPECT_EQ(buffer[1 * kRowPixels + 1], 0x80800000u);
+    EXPECT_EQ(buffer[3 * kRowPixels + 4], 0x80800000u);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 5; x < kRowPixels; ++x) EXPECT_EQ(buffer[y * kRowPixels + x], kPadding) << x << "," << y;
+    // B, G, R, A in memory, premultiplied.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&buffer[2 * kRowPixels + 2]);
+    EXPECT_EQ(bytes[0], 0x00);
+    EXPECT_EQ(bytes[2], 0x80);
+    EXPECT_EQ(bytes[3], 0x80);
 }
 
 TEST(RenderClip, ScopeRestoresThePreviousClip) {

@@ -1,11 +1,9 @@
-// Text on Pango: font choice, colour alpha, trimming, measuring, the CJK
-// face fallback and the markup tag table.
+// Text on every back-end: font choice, colour alpha, anti-aliasing,
+// trimming, measuring, alignment, the CJK face fallback and the markup tag
+// table.
 #include <gtest/gtest.h>
-#include <pango/pangocairo.h>
 
 #include "tests/render/FakeManager.h"
-#include "uilib/render/FontHandle.h"
-#include "uilib/render/PangoShared.h"
 #include "uilib/render/RenderContext.h"
 #include "uilib/render/RenderUI.h"
 
@@ -136,25 +134,99 @@ TEST(PlainText, AlignmentPlacesTheInk) {
     EXPECT_GT(rightBottom.bottom, 90);
 }
 
-TEST(Fonts, MissingFaceFallsBackToAnInstalledCjkFace) {
-    UiLib::HFONT f = UiLib::CreateFontHandle(u"微软雅黑", 14, false, false, false);
-    // The renderer's own context, so that fonts are set up the way the program does it.
-    PangoContext* ctx = UiLib::SharedPangoContext();
-    PangoFontset* set = pango_font_map_load_fontset(pango_context_get_font_map(ctx), ctx, f->desc,
-                                                    pango_language_from_string("zh-cn"));
-    PangoFont* font = pango_fontset_get_font(set, 0x5FAE);  // 微
-    PangoFontDescription* got = pango_font_describe(font);
-    EXPECT_STREQ(pango_font_description_get_family(got), "WenQuanYi Micro Hei");
-    pango_font_description_free(got);
-    g_object_unref(font);
-    g_object_unref(set);
-    UiLib::DeleteFontHandle(f);
+TEST(PlainText, InkIsAntialiasedAndInsideItsRectangle) {
+    FakeManager m;
+    m.fonts.AddFont(u"微软雅黑", 20, false, false, false);
+    CRenderContext dc(240, 80);
+    const RECT box{30, 10, 210, 70};
+    RECT r = box;
+    CRenderUI::DrawPlainText(&dc, &m, r, u"Tavolen 12", 0xFF000000, 0,
+                             UiLib::DT_SINGLELINE | UiLib::DT_CENTER | UiLib::DT_VCENTER);
+    const RECT ink = InkBounds(dc);
+    ASSERT_FALSE(ink.IsEmpty());
+    EXPECT_GE(ink.left, box.left);
+    EXPECT_GE(ink.top, box.top);
+    EXPECT_LE(ink.right, box.right);
+    EXPECT_LE(ink.bottom, box.bottom);
+    // Grey anti-aliasing: edge pixels partly covered, in the alpha channel
+    // itself (a layered window shows them half transparent).
+    int partial = 0;
+    for (int y = 0; y < dc.GetHeight(); ++y)
+        for (int x = 0; x < dc.GetWidth(); ++x) {
+            const uint32_t a = dc.GetPixel(x, y) >> 24;
+            if (a > 0 && a < 0xF0) ++partial;
+        }
+    EXPECT_GT(partial, 10);
+}
 
+TEST(PlainText, CalcRectGrowsWithTheText) {
+    FakeManager m;
+    CRenderContext dc(10, 10);
+    int lastWidth = 0, height = 0;
+    for (const char16_t* text : {u"a", u"ab", u"abc abc", u"abc abc abc abc"}) {
+        RECT r{0, 0, 0, 0};
+        CRenderUI::DrawPlainText(&dc, &m, r, text, 0xFF000000, -1, UiLib::DT_SINGLELINE | UiLib::DT_CALCRECT);
+        EXPECT_GT(r.Width(), lastWidth) << UiLib::CUiString(text).ToUtf8();
+        if (height == 0) height = r.Height();
+        EXPECT_EQ(r.Height(), height);
+        lastWidth = r.Width();
+    }
+    EXPECT_GT(height, 8);
+}
+
+TEST(PlainText, UnderlineAndItalicChangeTheInk) {
+    FakeManager m;
+    m.fonts.AddFont(u"微软雅黑", 24, false, false, false);
+    m.fonts.AddFont(u"微软雅黑", 24, false, true, false);
+    m.fonts.AddFont(u"微软雅黑", 24, false, false, true);
+    auto draw = [&m](int font) {
+        auto dc = std::make_unique<CRenderContext>(120, 50);
+        RECT r{0, 0, 120, 50};
+        CRenderUI::DrawPlainText(dc.get(), &m, r, u"ace", 0xFF000000, font, UiLib::DT_SINGLELINE);
+        return dc;
+    };
+    auto plain = draw(0), underlined = draw(1), italic = draw(2);
+    const RECT plainInk = InkBounds(*plain), underlineInk = InkBounds(*underlined);
+    ASSERT_FALSE(plainInk.IsEmpty());
+    // Letters without descenders: the underline is the lowest ink.
+    EXPECT_GT(underlineInk.bottom, plainInk.bottom);
+    EXPECT_LE(underlineInk.left, plainInk.left + 1);
+    EXPECT_GE(underlineInk.right, plainInk.right - 1);
+    EXPECT_FALSE(SamePixels(*plain, *italic));
+}
+
+TEST(PlainText, ChineseTextDrawsInAnInstalledFace) {
+    // The skin's face is missing on the test systems, and a Latin face has
+    // no ideographs: a fallback face draws them. Two different characters
+    // giving the same ink would be missing-glyph boxes.
+    for (const char16_t* face : {u"微软雅黑", u"Liberation Sans"}) {
+        FakeManager m;
+        m.fonts.AddFont(face, 24, false, false, false);
+        auto draw = [&m](const char16_t* text) {
+            auto dc = std::make_unique<CRenderContext>(80, 40);
+            RECT r{0, 0, 80, 40};
+            CRenderUI::DrawPlainText(dc.get(), &m, r, text, 0xFF000000, 0, UiLib::DT_SINGLELINE);
+            return dc;
+        };
+        auto wei = draw(u"A微"), ruan = draw(u"A软");
+        const RECT ink = InkBounds(*wei);
+        EXPECT_GT(ink.Width(), 24) << UiLib::CUiString(face).ToUtf8();
+        EXPECT_GT(ink.Height(), 12) << UiLib::CUiString(face).ToUtf8();
+        EXPECT_FALSE(SamePixels(*wei, *ruan)) << UiLib::CUiString(face).ToUtf8();
+    }
+}
+
+TEST(Fonts, TableFindsExactRecordsAndMeasures) {
     FakeManager m;
     UiLib::HFONT added = m.fonts.AddFont(u"微软雅黑", 14, false, false, false);
+    ASSERT_NE(added, nullptr);
     EXPECT_EQ(m.fonts.FindFont(u"微软雅黑", 14, false, false, false), added);
     EXPECT_EQ(m.fonts.FindFont(u"微软雅黑", 14, true, false, false), nullptr);
-    EXPECT_GT(m.fonts.GetFont(0)->metrics.height, 10);
+    const UiLib::TFontMetrics& metrics = m.fonts.GetFont(0)->metrics;
+    EXPECT_GT(metrics.height, 10);
+    EXPECT_EQ(metrics.height, metrics.ascent + metrics.descent);
+    EXPECT_GT(metrics.aveCharWidth, 2);
+    EXPECT_GE(metrics.maxCharWidth, metrics.aveCharWidth);
 }
 
 TEST(MarkupText, TagsAreInterpretedAndLinksReported) {

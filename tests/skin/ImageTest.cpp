@@ -1,6 +1,5 @@
 // Decoding skin images into premultiplied bitmaps, what is refused before
 // decoding, where image names resolve, and the image cache.
-#include <cairo.h>
 #include <stb_image_write.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -39,11 +38,13 @@ std::string Png(const std::vector<uint32_t>& rgbaPixels)
     return out;
 }
 
-// The pixel at x of row 0 as the surface holds it: premultiplied 0xAARRGGBB.
+// The pixel at x of row 0 as the bitmap holds it: premultiplied 0xAARRGGBB.
 uint32_t PixelAt(const TImageInfo* image, int x)
 {
-    cairo_surface_flush(image->bitmap);
-    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image->bitmap))[x];
+    int rowPixels = 0;
+    const uint32_t pixel = LockBitmapPixels(image->bitmap, rowPixels)[x];
+    UnlockBitmapPixels(image->bitmap);
+    return pixel;
 }
 
 const std::string kWhiteAndRed = Png({0xFFFFFFFF, 0xFF000080, 0x00000000});
@@ -173,7 +174,6 @@ TEST_F(ImageTest, LoadsArchiveEntriesIntoPremultipliedSurfaces)
     for (const char16_t* name : {u"setting\\hybk1.png", u"boolean/fcqo.png"}) {
         std::unique_ptr<TImageInfo> image = LoadImageFile(source, name, nullptr, 0);
         ASSERT_TRUE(image);
-        EXPECT_EQ(cairo_image_surface_get_format(image->bitmap), CAIRO_FORMAT_ARGB32);
         EXPECT_EQ(image->width, 3);
         EXPECT_EQ(image->height, 1);
         EXPECT_TRUE(image->hasAlpha);

@@ -1,3 +1,4 @@
+#include "online/HttpTransport.h"
 #include "platform/win32/WinHttpGet.h"
 
 #include <winsock2.h>
@@ -155,4 +156,27 @@ TEST(WinHttpGet, OnlyHttpAndHttpsAddressesAreFetched) {
         EXPECT_TRUE(reply.empty()) << url;
     }
     EXPECT_EQ(server.Connections(), 0);
+}
+
+// The program's fetches go through this transport: the reply reaches their
+// sink whole, and a sink that refuses the bytes fails the transfer.
+TEST(WinHttpTransport, TheReplyGoesToTheSinkWhichMayRefuseIt) {
+    struct Collect : ReplySink {
+        bool refuse = false;
+        std::string got;
+        bool Take(const char* data, std::size_t size) override {
+            if (refuse) return false;
+            got.append(data, size);
+            return true;
+        }
+    };
+    TestServer server([&](SOCKET s) { Send(s, Reply(404, "missing")); });
+    Collect sink;
+    long status = 0;
+    EXPECT_TRUE(HttpTransfer(server.Url("/tips"), sink, TransferLimits{2000, 5000}, &status));
+    EXPECT_EQ(status, 404);
+    EXPECT_EQ(sink.got, "missing");
+    Collect refusing;
+    refusing.refuse = true;
+    EXPECT_FALSE(HttpTransfer(server.Url("/tips"), refusing, TransferLimits{2000, 5000}, nullptr));
 }

@@ -1,20 +1,11 @@
 #include "uilib/render/FontTable.h"
 
-#include <pango/pangocairo.h>
-
-#include "i18n/Translate.h"
 #include "uilib/render/FontHandle.h"
-#include "uilib/render/PangoShared.h"
 
 namespace UiLib {
 
 namespace {
 
-constexpr const char* kFallbackFaces = "WenQuanYi Micro Hei,Noto Sans CJK SC,sans-serif";
-// A translated interface shows Latin text: in a Latin face (fonts-liberation2)
-// rather than in the Latin glyphs of the CJK face, which stays behind it for
-// what it lacks.
-constexpr const char* kLatinFace = "Liberation Sans";
 constexpr const char16_t* kDefaultFace = u"微软雅黑";
 constexpr int kDefaultSize = 12;
 
@@ -29,23 +20,6 @@ void FillRecord(TFontInfo& info, HFONT font, const char16_t* face, int size, boo
 }
 
 }  // namespace
-
-HFONT CreateFontHandle(const char16_t* faceName, int size, bool bold, bool underline, bool italic) {
-    auto* h = new TFontHandle;
-    h->desc = pango_font_description_new();
-    std::string family = ToUtf8(faceName);
-    family = family.empty() ? kFallbackFaces : family + "," + kFallbackFaces;
-    if (!i18n::SourceLanguage()) family = std::string(kLatinFace) + "," + family;
-    pango_font_description_set_family(h->desc, family.c_str());
-    // GDI height -size: `size` pixels of character height, i.e. the em size.
-    pango_font_description_set_absolute_size(h->desc, std::max(1, size) * PANGO_SCALE);
-    pango_font_description_set_weight(h->desc, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(h->desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    h->underline = underline;
-    return h;
-}
-
-void DeleteFontHandle(HFONT font) { delete font; }
 
 CFontTable::CFontTable() { SetDefaultFont(kDefaultFace, kDefaultSize, false, false, false); }
 
@@ -106,16 +80,8 @@ void CFontTable::RemoveAll() {
 
 void CFontTable::Measure(TFontInfo& info) {
     if (info.metrics.height != 0 || !info.font) return;
-    PangoContext* ctx = SharedPangoContext();
-    PangoFontMetrics* m = pango_context_get_metrics(ctx, info.font->desc, nullptr);
-    if (!m) return;
-    info.metrics.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(m));
-    info.metrics.descent = PANGO_PIXELS(pango_font_metrics_get_descent(m));
-    info.metrics.height = std::max(1, info.metrics.ascent + info.metrics.descent);
-    info.metrics.aveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
-    info.metrics.maxCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_digit_width(m));
-    info.metrics.maxCharWidth = std::max(info.metrics.maxCharWidth, info.metrics.aveCharWidth);
-    pango_font_metrics_unref(m);
+    TFontMetrics metrics;
+    if (MeasureFontHandle(info.font, metrics)) info.metrics = metrics;
 }
 
 }  // namespace UiLib

@@ -1,13 +1,11 @@
 #include "uilib/render/ImageInfo.h"
 
-#include <cairo.h>
-
 namespace UiLib {
 
 TImageInfo::~TImageInfo()
 {
     if (bitmap)
-        cairo_surface_destroy(bitmap);
+        DeleteBitmapHandle(bitmap);
 }
 
 }  // namespace UiLib

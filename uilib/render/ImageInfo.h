@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "uilib/base/UiString.h"
-
-typedef struct _cairo_surface cairo_surface_t;
+#include "uilib/render/BitmapHandle.h"
 
 namespace UiLib {
 
@@ -14,8 +13,8 @@ struct TImageInfo {
     TImageInfo(const TImageInfo&) = delete;
     TImageInfo& operator=(const TImageInfo&) = delete;
 
-    // CAIRO_FORMAT_ARGB32 image surface, premultiplied; owned by this record.
-    cairo_surface_t* bitmap = nullptr;
+    // Premultiplied 32-bit pixels; owned by this record.
+    HBITMAP bitmap = nullptr;
     int width = 0;
     int height = 0;
     // True when a pixel has alpha below 255 or was cleared by the mask colour.

@@ -1,7 +1,9 @@
 #pragma once
 // CRenderContext: the render engine's device context, a drawing target over
-// 32-bit premultiplied pixels (Cairo ARGB32 layout: B,G,R,A bytes). It either
+// 32-bit premultiplied pixels (B,G,R,A bytes, 0xAARRGGBB words). It either
 // borrows memory (a window's back buffer) or owns it (off-screen images).
+// The back-end's objects behind it are its Impl (RenderContext.cpp has the
+// members that touch none of them).
 #include <cstdint>
 #include <memory>
 
@@ -27,7 +29,7 @@ public:
     uint32_t GetPixel(int x, int y) const;
     // Drawing goes through the engine's surface; call before reading or
     // changing the pixels directly.
-    void Flush();
+    void Flush() const;
     // Call after changing the pixels directly.
     void MarkDirty();
 
@@ -35,6 +37,11 @@ public:
     Impl* GetImpl() const { return m_impl.get(); }
 
 private:
+    // Defined by the back-end, where Impl is complete.
+    struct ImplDeleter {
+        void operator()(Impl* impl) const;
+    };
+    // The back-end's part of the constructors.
     void Init();
 
     std::unique_ptr<uint32_t[]> m_owned;
@@ -42,7 +49,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0;
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<Impl, ImplDeleter> m_impl;
 };
 
 using HDC = CRenderContext*;

@@ -1,16 +1,17 @@
 #pragma once
 // CRenderUI: the stateless drawing routines every control paints with:
 // image specs and nine-grid bitmaps, colours, gradients, lines and frames,
-// the two pixel passes of layered windows, and text (RenderUIText.cpp).
-// The only code besides the platform layer that talks to Cairo and Pango.
+// the two pixel passes of layered windows, and text. RenderUI.cpp holds
+// what needs no back-end (specs, the nine-grid, colour arithmetic, the pixel
+// passes); the back-end folder (cairo/ with Pango, gdiplus/) draws shapes
+// and text, and is the only code besides the platform layer that talks to
+// the system's drawing libraries.
 #include <cstdint>
 
 #include "uilib/base/UiString.h"
 #include "uilib/base/UiTypes.h"
 #include "uilib/render/RenderContext.h"
 #include "uilib/render/RenderManager.h"
-
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace UiLib {
 
@@ -49,7 +50,7 @@ public:
                                const RECT& corner, uint32_t mask, uint8_t fade, bool hole, bool xtiled, bool ytiled,
                                bool useImageAlpha);
     // The nine-grid drawing of `source` of the bitmap onto `dest`.
-    static void DrawBitmap(HDC hdc, cairo_surface_t* bitmap, const RECT& dest, const RECT& rcPaint, const RECT& source,
+    static void DrawBitmap(HDC hdc, HBITMAP bitmap, const RECT& dest, const RECT& rcPaint, const RECT& source,
                            const RECT& corner, bool alpha, uint8_t fade = 255, bool hole = false, bool xtiled = false,
                            bool ytiled = false);
 

@@ -1,4 +1,4 @@
-#include "uilib/render/CairoPaths.h"
+#include "uilib/render/cairo/CairoPaths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "uilib/render/ClipScope.h"
 
-#include "uilib/render/CairoPaths.h"
-#include "uilib/render/RenderContextImpl.h"
+#include "uilib/render/cairo/CairoPaths.h"
+#include "uilib/render/cairo/CairoContext.h"
 
 namespace UiLib {
 

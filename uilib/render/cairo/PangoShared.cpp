@@ -1,4 +1,4 @@
-#include "uilib/render/PangoShared.h"
+#include "uilib/render/cairo/PangoShared.h"
 
 #include "uilib/render/FontWarmUp.h"
 
