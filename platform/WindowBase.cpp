@@ -287,4 +287,28 @@ void WindowBase::OnFocusChanged(bool in) {
     if (ws_.FindWindow(self)) SendMessage(WM_ACTIVATE, in ? 1 : 0, 0);
 }
 
+WindowBase::ShowChange WindowBase::RecordShow(int cmd) {
+    std::lock_guard<std::mutex> g(stateLock_);
+    const ShowChange before{visible_, iconic_};
+    if (cmd == SW_HIDE) {
+        visible_ = false;
+    } else {
+        visible_ = true;
+        iconic_ = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED;
+    }
+    return before;
+}
+
+void WindowBase::ZoomByHand(bool on) {
+    Rect target;
+    {
+        std::lock_guard<std::mutex> g(stateLock_);
+        if (zoomed_ == on) return;
+        zoomed_ = on;
+        if (on) restoreRect_ = windowRect_;
+        target = on ? ws_.WorkArea() : restoreRect_;
+    }
+    SetWindowPos(HWND_TOP, target.left, target.top, target.Width(), target.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace platform

@@ -79,6 +79,17 @@ protected:
     // activation, the geometry messages.
     void AfterPlacement(const Rect& old, const Rect& now, unsigned flags);
     void StartHoverTimer();
+    // The recorded half of ShowWindow: the show state before `cmd`, which
+    // then hides (SW_HIDE), minimises (shown and iconic) or shows the window.
+    struct ShowChange {
+        bool wasVisible;
+        bool wasIconic;
+    };
+    ShowChange RecordShow(int cmd);
+    // Maximises to the work area or back to the rectangle before, by hand:
+    // the windows are frameless, and a window manager's or the system's
+    // maximise would cover the panels.
+    void ZoomByHand(bool on);
 
     WindowSystem& ws_;
     IMessageHandler* handler_;
@@ -93,6 +104,7 @@ protected:
     bool iconic_ = false;
     bool zoomed_ = false;
     bool topmost_ = false;
+    Rect restoreRect_;  // the rectangle before maximising
     // ----
     Rect paintRect_;
     bool focused_ = false;

@@ -36,48 +36,19 @@ void HeadlessWindow::Destroy() {
 // area and restored.
 bool HeadlessWindow::ShowWindow(int cmd) {
     if (!id_) return false;
-    bool wasVisible, wasIconic;
-    {
-        std::lock_guard<std::mutex> g(stateLock_);
-        wasVisible = visible_;
-        wasIconic = iconic_;
-    }
+    const auto [wasVisible, wasIconic] = RecordShow(cmd);
     if (cmd == SW_HIDE) {
         if (!wasVisible) return false;
-        {
-            std::lock_guard<std::mutex> g(stateLock_);
-            visible_ = false;
-        }
         CancelHover();
         DeliverFromAnyThread(WM_SHOWWINDOW, 0, 0);
         return true;
     }
     if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) {
-        {
-            std::lock_guard<std::mutex> g(stateLock_);
-            visible_ = true;
-            iconic_ = true;
-        }
         DeliverFromAnyThread(WM_SIZE, SIZE_MINIMIZED, 0);
         return wasVisible;
     }
-    {
-        std::lock_guard<std::mutex> g(stateLock_);
-        visible_ = true;
-        iconic_ = false;
-    }
-    const bool maximise = cmd == SW_SHOWMAXIMIZED && !IsZoomed();
-    const bool restore = cmd == SW_RESTORE && IsZoomed() && !wasIconic;
-    if (maximise || restore) {
-        Rect target;
-        {
-            std::lock_guard<std::mutex> g(stateLock_);
-            zoomed_ = maximise;
-            if (maximise) restoreRect_ = windowRect_;
-            target = maximise ? hws_.WorkArea() : restoreRect_;
-        }
-        SetWindowPos(HWND_TOP, target.left, target.top, target.Width(), target.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (cmd == SW_SHOWMAXIMIZED) ZoomByHand(true);
+    if (cmd == SW_RESTORE && IsZoomed() && !wasIconic) ZoomByHand(false);
     if (!wasVisible || wasIconic) {
         hws_.Raise(id_);
         Invalidate();

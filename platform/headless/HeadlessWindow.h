@@ -51,7 +51,6 @@ private:
     std::unique_ptr<PixelBuffer> buffer_;
     std::vector<Rect> region_;
     CursorKind cursor_ = CursorKind::Arrow;
-    Rect restoreRect_;
     int presents_ = 0;
     Rect presented_;
 };

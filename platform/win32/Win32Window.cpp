@@ -333,40 +333,21 @@ void Win32Window::StartMoveResize(LRESULT ht, Point at) {
 
 bool Win32Window::ShowWindow(int cmd) {
     if (!id_) return false;
-    bool wasVisible, wasIconic;
-    {
-        std::lock_guard<std::mutex> g(stateLock_);
-        wasVisible = visible_;
-        wasIconic = iconic_;
-    }
+    const auto [wasVisible, wasIconic] = RecordShow(cmd);
     if (cmd == SW_HIDE) {
         if (!wasVisible) return false;
-        {
-            std::lock_guard<std::mutex> g(stateLock_);
-            visible_ = false;
-        }
         ::ShowWindow(hwnd_, SW_HIDE);
         CancelHover();
         SendMessage(WM_SHOWWINDOW, 0, 0);
         return true;
     }
     if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) {
-        {
-            std::lock_guard<std::mutex> g(stateLock_);
-            visible_ = true;
-            iconic_ = true;
-        }
         ::ShowWindow(hwnd_, cmd);
         SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);
         return wasVisible;
     }
-    {
-        std::lock_guard<std::mutex> g(stateLock_);
-        visible_ = true;
-        iconic_ = false;
-    }
-    if (cmd == SW_SHOWMAXIMIZED) Maximize(true);
-    if (cmd == SW_RESTORE && IsZoomed() && !wasIconic) Maximize(false);
+    if (cmd == SW_SHOWMAXIMIZED) ZoomByHand(true);
+    if (cmd == SW_RESTORE && IsZoomed() && !wasIconic) ZoomByHand(false);
     const bool activate = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !style_.overrideRedirect;
     if (!wasVisible || wasIconic) {
         if (wasIconic)
@@ -378,20 +359,6 @@ bool Win32Window::ShowWindow(int cmd) {
     }
     if (activate && hwnd_) ::SetForegroundWindow(hwnd_);
     return wasVisible;
-}
-
-// Frameless windows are maximised to the work area by hand, as the other
-// back-ends do, rather than by the system (which would cover the taskbar).
-void Win32Window::Maximize(bool on) {
-    Rect target;
-    {
-        std::lock_guard<std::mutex> g(stateLock_);
-        if (zoomed_ == on) return;
-        zoomed_ = on;
-        if (on) restoreRect_ = windowRect_;
-        target = on ? ws_.WorkArea() : restoreRect_;
-    }
-    SetWindowPos(HWND_TOP, target.left, target.top, target.Width(), target.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool Win32Window::SetWindowPos(int insertAfter, int x, int y, int cx, int cy, unsigned flags) {

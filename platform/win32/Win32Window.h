@@ -58,7 +58,6 @@ private:
     void OnPositionChanged();
     void OnNativePaint();
     void OnNativeSize(WPARAM kind);
-    void Maximize(bool on);
     // The native window went without Destroy() (with its owner).
     void Teardown();
     void ApplyCursor() const;
@@ -71,7 +70,6 @@ private:
     CursorKind cursor_ = CursorKind::Arrow;
     // TrackMouseEvent armed for the pointer's leaving the client area.
     bool leaveArmed_ = false;
-    Rect restoreRect_;
 };
 
 }  // namespace platform

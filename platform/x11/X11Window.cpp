@@ -185,19 +185,11 @@ void X11Window::SendNetState(bool add, unsigned long atom1, unsigned long atom2)
 bool X11Window::ShowWindow(int cmd) {
     if (!id_) return false;
     Display* dpy = xws_.Conn().dpy;
-    bool wasVisible;
-    {
-        std::lock_guard<std::mutex> g(stateLock_);
-        wasVisible = visible_;
-    }
+    const auto [wasVisible, wasIconic] = RecordShow(cmd);
     bool managed = !style_.overrideRedirect && ws_.HasWindowManager();
     switch (cmd) {
         case SW_HIDE:
             if (!wasVisible) return false;
-            {
-                std::lock_guard<std::mutex> g(stateLock_);
-                visible_ = false;
-            }
             if (managed)
                 XWithdrawWindow(dpy, id_, xws_.Conn().screen);
             else
@@ -209,24 +201,12 @@ bool X11Window::ShowWindow(int cmd) {
             return wasVisible;
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
-            {
-                std::lock_guard<std::mutex> g(stateLock_);
-                visible_ = true;
-                iconic_ = true;
-            }
             if (managed) XIconifyWindow(dpy, id_, xws_.Conn().screen);
             else XUnmapWindow(dpy, id_);
             XFlush(dpy);
             DeliverFromAnyThread(WM_SIZE, SIZE_MINIMIZED, 0);
             return wasVisible;
         default: break;
-    }
-    bool wasIconic;
-    {
-        std::lock_guard<std::mutex> g(stateLock_);
-        wasIconic = iconic_;
-        visible_ = true;
-        iconic_ = false;
     }
     if (cmd == SW_SHOWMAXIMIZED) Maximize(true);
     if (cmd == SW_RESTORE && IsZoomed() && !wasIconic) Maximize(false);
@@ -249,22 +229,14 @@ bool X11Window::ShowWindow(int cmd) {
 
 void X11Window::Maximize(bool on) {
     bool managed = !style_.overrideRedirect && ws_.HasWindowManager();
-    if (managed) {
-        const XAtoms& a = xws_.Conn().atoms;
-        SendNetState(on, a.netWmStateMaxVert, a.netWmStateMaxHorz);
-        std::lock_guard<std::mutex> g(stateLock_);
-        zoomed_ = on;
+    if (!managed) {
+        ZoomByHand(on);
         return;
     }
-    Rect target;
-    {
-        std::lock_guard<std::mutex> g(stateLock_);
-        if (zoomed_ == on) return;
-        zoomed_ = on;
-        if (on) restoreRect_ = windowRect_;
-        target = on ? ws_.WorkArea() : restoreRect_;
-    }
-    SetWindowPos(HWND_TOP, target.left, target.top, target.Width(), target.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    const XAtoms& a = xws_.Conn().atoms;
+    SendNetState(on, a.netWmStateMaxVert, a.netWmStateMaxHorz);
+    std::lock_guard<std::mutex> g(stateLock_);
+    zoomed_ = on;
 }
 
 bool X11Window::SetWindowPos(int insertAfter, int x, int y, int cx, int cy, unsigned flags) {

@@ -61,7 +61,6 @@ private:
     WindowId owner_ = 0;
     void* gc_ = nullptr;
     unsigned long lastGeometrySerial_ = 0;  // under stateLock_
-    Rect restoreRect_;
     bool bufferValid_ = false;
     std::unique_ptr<X11PixelBuffer> buffer_;
     std::vector<Rect> region_;
