@@ -6,6 +6,7 @@
 // Each back-end (X11, headless) implements this interface; what a back-end
 // may lack is a Capability the program asks for.
 #include <memory>
+#include <vector>
 
 #include "platform/EventLoop.h"
 #include "platform/Geometry.h"
@@ -76,6 +77,17 @@ public:
 
 protected:
     WindowSystem() = default;
+
+    // The watchers of outside presses, for the back-ends: AddOutsideWatcher
+    // is false when `w` already watches; TellOutsidePress posts the press at
+    // `at` (screen) to every shown watcher it falls outside of, except
+    // `pressed`, forgets hidden or gone ones, and is false once none is left.
+    bool AddOutsideWatcher(WindowId w);
+    bool TellOutsidePress(Point at, WindowId pressed = 0);
+    bool HasOutsideWatchers() const { return !outsideWatchers_.empty(); }
+
+private:
+    std::vector<WindowId> outsideWatchers_;
 };
 
 }  // namespace platform

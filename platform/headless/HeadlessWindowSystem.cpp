@@ -97,22 +97,9 @@ NativeWindow* HeadlessWindowSystem::WindowAt(Point screen) const {
     return nullptr;
 }
 
-void HeadlessWindowSystem::WatchOutsidePresses(WindowId w) {
-    if (std::find(outsideWatchers_.begin(), outsideWatchers_.end(), w) == outsideWatchers_.end())
-        outsideWatchers_.push_back(w);
-}
+void HeadlessWindowSystem::WatchOutsidePresses(WindowId w) { AddOutsideWatcher(w); }
 
-void HeadlessWindowSystem::PostOutsidePresses(WindowId pressed, Point screen) {
-    std::vector<WindowId> watching;
-    for (WindowId id : outsideWatchers_) {
-        HeadlessWindow* w = Find(id);
-        if (!w || !w->IsVisible()) continue;
-        watching.push_back(id);
-        if (id != pressed && !w->GetWindowRect().Contains(screen))
-            PostMessage(id, WM_OUTSIDE_PRESS, 0, MakeLParam(screen.x, screen.y));
-    }
-    outsideWatchers_ = std::move(watching);
-}
+void HeadlessWindowSystem::PostOutsidePresses(WindowId pressed, Point screen) { TellOutsidePress(screen, pressed); }
 
 // Once per loop pass, before it blocks: one paint per invalid window.
 void HeadlessWindowSystem::PaintInvalidWindows() {

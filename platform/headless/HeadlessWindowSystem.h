@@ -114,7 +114,6 @@ private:
     WPARAM buttons_ = 0;
     Move move_;
     LastClick lastClick_;
-    std::vector<WindowId> outsideWatchers_;
 };
 
 }  // namespace platform

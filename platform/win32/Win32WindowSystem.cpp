@@ -96,9 +96,7 @@ void Win32WindowSystem::Sync() { GdiFlush(); }
 // thread, so it is set only while a shown window watches, and removed with
 // the last one.
 void Win32WindowSystem::WatchOutsidePresses(WindowId w) {
-    if (!FindWindow(w) || std::find(outsideWatchers_.begin(), outsideWatchers_.end(), w) != outsideWatchers_.end())
-        return;
-    outsideWatchers_.push_back(w);
+    if (!FindWindow(w) || !AddOutsideWatcher(w)) return;
     if (hook_ || (hookOwner && hookOwner != this)) return;
     hook_ = SetWindowsHookExW(WH_MOUSE_LL, OnMouseHook, GetModuleHandleW(nullptr), 0);
     if (hook_) hookOwner = this;
@@ -121,16 +119,8 @@ LRESULT CALLBACK Win32WindowSystem::OnMouseHook(int code, WPARAM wParam, LPARAM 
 
 // The watchers hear of it through the loop, after the hook has returned.
 void Win32WindowSystem::OnOutsidePress(Point at) {
-    std::vector<WindowId> watching;
-    for (WindowId id : outsideWatchers_) {
-        NativeWindow* w = FindWindow(id);
-        if (!w || !w->IsVisible()) continue;
-        watching.push_back(id);
-        if (!w->GetWindowRect().Contains(at)) PostMessage(id, WM_OUTSIDE_PRESS, 0, MakeLParam(at.x, at.y));
-    }
-    outsideWatchers_ = std::move(watching);
-    if (outsideWatchers_.empty()) loop_.Post([this] {
-            if (outsideWatchers_.empty()) StopHook();
+    if (!TellOutsidePress(at)) loop_.Post([this] {
+            if (!HasOutsideWatchers()) StopHook();
         });
 }
 

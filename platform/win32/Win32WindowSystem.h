@@ -62,7 +62,6 @@ private:
     EventLoop& loop_;
     bool ok_ = false;
     std::map<WindowId, Win32Window*> windows_;
-    std::vector<WindowId> outsideWatchers_;
     HHOOK hook_ = nullptr;
 };
 

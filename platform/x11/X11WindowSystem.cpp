@@ -348,24 +348,12 @@ bool X11WindowSystem::FollowPendingMove(int rootX, int rootY, unsigned state) {
 }
 
 void X11WindowSystem::WatchOutsidePresses(WindowId w) {
-    if (!pressWatch_ || std::find(outsideWatchers_.begin(), outsideWatchers_.end(), w) != outsideWatchers_.end())
-        return;
-    outsideWatchers_.push_back(w);
-    pressWatch_->Enable(true);
+    if (pressWatch_ && AddOutsideWatcher(w)) pressWatch_->Enable(true);
 }
 
 void X11WindowSystem::OnGenericEvent(void* ev) {
     if (!pressWatch_ || !pressWatch_->IsButtonPress(static_cast<XEvent*>(ev))) return;
-    Point at = GetCursorPos();
-    std::vector<WindowId> watching;
-    for (WindowId id : outsideWatchers_) {
-        NativeWindow* w = FindWindow(id);
-        if (!w || !w->IsVisible()) continue;
-        watching.push_back(id);
-        if (!w->GetWindowRect().Contains(at)) PostMessage(id, WM_OUTSIDE_PRESS, 0, MakeLParam(at.x, at.y));
-    }
-    outsideWatchers_ = std::move(watching);
-    if (outsideWatchers_.empty()) pressWatch_->Enable(false);
+    if (!TellOutsidePress(GetCursorPos())) pressWatch_->Enable(false);
 }
 
 // ---- The loop ------------------------------------------------------------

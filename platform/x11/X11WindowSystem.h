@@ -117,7 +117,6 @@ private:
     DragState drag_;
     PendingMove pendingMove_;
     std::unique_ptr<PressWatch> pressWatch_;
-    std::vector<WindowId> outsideWatchers_;
     ClickState lastClick_;
     std::map<int, unsigned long> cursors_;
     mutable std::mutex compositorLock_;
