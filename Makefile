@@ -18,8 +18,12 @@ run: build
 test: build
 	@cd $(BUILD) && ctest -j$(JOBS) --output-on-failure --timeout 300
 
+# The sanitizer builds leave out the benchmarks, which measure speed, not
+# correctness. The program's areas, then the test areas.
+SOURCE_AREAS = platform;i18n;uilib;resources;online;app;forms;root
+ASAN_AREAS = $(SOURCE_AREAS);$(shell cd tests && ls -d */ | tr -d / | grep -v '^win32$$' | tr '\n' ';')
 asan-test: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVOLEN_SANITIZE=asan >/dev/null
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVOLEN_SANITIZE=asan "-DTAVOLEN_ONLY=$(ASAN_AREAS)" >/dev/null
 	@cmake --build build-asan -j$(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		UBSAN_OPTIONS=print_stacktrace=1 ctest -j$(JOBS) --output-on-failure --timeout 600
@@ -40,8 +44,14 @@ deb: deps
 # every access made from our code still is.
 TSAN_OPTIONS_TEST = suppressions=$(CURDIR)/tests/tsan.supp exitcode=66 halt_on_error=0 \
 	second_deadlock_stack=1 history_size=4 ignore_noninstrumented_modules=1
+#
+# Only the test areas whose code runs more than one thread: the loop and its
+# wakers, the D-Bus and audio threads, the fetches, the Wayland and render
+# back-ends, the dialogs, and the whole program. Skins, controls, forms and
+# text are single-threaded code that TSan has nothing to say about.
+TSAN_AREAS = $(SOURCE_AREAS);support;platform;x11;wayland;render;popups;app;online;root;e2e
 tsan-test: deps
-	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLEN_SANITIZE=tsan >/dev/null
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLEN_SANITIZE=tsan "-DTAVOLEN_ONLY=$(TSAN_AREAS)" >/dev/null
 	@cmake --build build-tsan -j$(JOBS)
 	@cd build-tsan && TSAN_OPTIONS="$(TSAN_OPTIONS_TEST)" ctest -j$(JOBS) --output-on-failure --timeout 600
 
