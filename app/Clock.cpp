@@ -27,10 +27,18 @@ std::time_t NowTime() {
     return s ? (*s)() : std::time(nullptr);
 }
 
+bool LocalCalendar(std::time_t t, std::tm& out) {
+#ifdef _WIN32
+    return localtime_s(&out, &t) == 0;
+#else
+    return localtime_r(&t, &out) != nullptr;
+#endif
+}
+
 LocalTime ToLocal(std::time_t t) {
     std::tm tm {};
     LocalTime lt;
-    if (!localtime_r(&t, &tm)) return lt;
+    if (!LocalCalendar(t, tm)) return lt;
     lt.year = tm.tm_year + 1900;
     lt.month = tm.tm_mon + 1;
     lt.day = tm.tm_mday;

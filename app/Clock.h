@@ -22,6 +22,9 @@ std::time_t NowTime();
 LocalTime NowLocal();
 // Local calendar time of any instant.
 LocalTime ToLocal(std::time_t t);
+// The local calendar time of `t`, safe from any thread; false when the
+// system cannot tell it.
+bool LocalCalendar(std::time_t t, std::tm& out);
 // Milliseconds of CLOCK_MONOTONIC, wrapping like a 32-bit tick count.
 uint32_t TickCountMs();
 

@@ -6,7 +6,6 @@
 #include "resources/Resources.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -34,7 +33,7 @@ std::string ExtractSectionAudio(int section) {
     if (!bytes.data || dir.empty()) return std::string();
     const std::string path = dir + "ybjc-" + std::to_string(section) + ".mp3";
     platform::UniqueFd fd(platform::OpenOwnFile(path));
-    if (!fd.ok() || ftruncate(fd.get(), 0) != 0 || !platform::WriteAll(fd.get(), bytes.data, bytes.size))
+    if (!fd.ok() || !platform::TruncateFile(fd.get(), 0) || !platform::WriteAll(fd.get(), bytes.data, bytes.size))
         return std::string();
     return path;
 }

@@ -1,4 +1,5 @@
 #include "app/HealthFormat.h"
+#include "app/Clock.h"
 
 #include "i18n/Translate.h"
 
@@ -32,7 +33,7 @@ std::string FormatFatigueCountdown(double seconds) {
 
 std::string MakeDateLabel(std::time_t t) {
     std::tm tm {};
-    if (!localtime_r(&t, &tm)) return std::string();
+    if (!LocalCalendar(t, tm)) return std::string();
     char buf[128];
     if (std::strftime(buf, sizeof buf, "%m-%d", &tm) == 0) return std::string();
     return i18n::TrFormat("%s统计", buf);

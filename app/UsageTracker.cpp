@@ -16,7 +16,7 @@ int32_t Since(uint32_t later, uint32_t earlier) { return static_cast<int32_t>(la
 // The first second of the next local day after `t`.
 std::time_t NextMidnight(std::time_t t) {
     std::tm tm {};
-    if (!localtime_r(&t, &tm)) return t + 86400;
+    if (!LocalCalendar(t, tm)) return t + 86400;
     tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
     tm.tm_mday += 1;
     tm.tm_isdst = -1;

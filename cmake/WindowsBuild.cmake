@@ -1,8 +1,7 @@
 # The Windows build, cross-compiled with mingw-w64 and statically linked.
-# For now it holds the parts that stand on no Linux back-end (the neutral
-# platform types, UiLib's strings and geometry, the catalog reader, the JSON
-# reply reader) and their tests, run under wine through CTest, and the Win32
-# back-ends written so far (platform/win32/).
+# The same layers as on Linux, with the Win32 back-ends (platform/win32/),
+# the GDI+ render engine, the registry settings and the WinHTTP transport in
+# place of the Linux ones; the tests run under wine through CTest.
 add_link_options(-static -static-libgcc -static-libstdc++)
 find_package(Threads REQUIRED)
 include_directories(${CMAKE_SOURCE_DIR})
@@ -46,14 +45,6 @@ file(GLOB uilib_render_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/uilib/rende
 add_library(tv_uilib_render STATIC ${uilib_render_sources})
 target_link_libraries(tv_uilib_render PUBLIC tv_uilib_base tv_i18n gdiplus gdi32)
 
-# Skin images decoded into the render engine's bitmaps. The rest of the skin
-# layer reads its files through the OS layer. zlib is linked in, like the rest.
-set(ZLIB_USE_STATIC_LIBS ON)
-find_package(ZLIB REQUIRED)
-add_library(tv_uilib_images STATIC ${CMAKE_SOURCE_DIR}/uilib/skin/ImageHeader.cpp
-            ${CMAKE_SOURCE_DIR}/uilib/skin/ImageDecoder.cpp ${CMAKE_SOURCE_DIR}/uilib/skin/ImageBitmap.cpp)
-target_link_libraries(tv_uilib_images PUBLIC tv_uilib_render tv_stb ZLIB::ZLIB)
-
 add_library(tv_online_replies STATIC ${CMAKE_SOURCE_DIR}/online/JsonReply.cpp ${CMAKE_SOURCE_DIR}/online/ReplyFlag.cpp)
 target_link_libraries(tv_online_replies PUBLIC tv_json)
 
@@ -69,6 +60,57 @@ add_library(tv_platform_os ALIAS tv_platform_win32)
 # The GET under the program's fetches.
 add_library(tv_online_transport STATIC ${CMAKE_SOURCE_DIR}/online/win32/WinHttpTransport.cpp)
 target_link_libraries(tv_online_transport PUBLIC tv_platform_win32)
+
+# The skin layer: archive, markup, images, where skin files come from.
+# zlib is linked in, like the rest.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+set(uilib_builder_sources ${CMAKE_SOURCE_DIR}/uilib/skin/DialogBuilder.cpp
+    ${CMAKE_SOURCE_DIR}/uilib/skin/WindowImplBase.cpp)
+foreach(layer skin core controls)
+  file(GLOB uilib_${layer}_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/uilib/${layer}/*.cpp)
+endforeach()
+list(REMOVE_ITEM uilib_skin_sources ${uilib_builder_sources})
+add_library(tv_uilib_skin STATIC ${uilib_skin_sources})
+target_link_libraries(tv_uilib_skin PUBLIC tv_uilib_render tv_platform_os tv_stb ZLIB::ZLIB)
+add_library(tv_uilib_core STATIC ${uilib_core_sources})
+target_link_libraries(tv_uilib_core PUBLIC tv_uilib_skin tv_uilib_render tv_i18n tv_platform tv_platform_os Threads::Threads)
+add_library(tv_uilib_controls STATIC ${uilib_controls_sources})
+target_link_libraries(tv_uilib_controls PUBLIC tv_uilib_core)
+add_library(tv_uilib_builder STATIC ${uilib_builder_sources})
+target_link_libraries(tv_uilib_builder PUBLIC tv_uilib_controls)
+add_library(tv_uilib INTERFACE)
+target_link_libraries(tv_uilib INTERFACE tv_uilib_builder)
+
+# The program's resources (resources/win32: the module's own).
+add_subdirectory(${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/resources)
+
+# Online: everything but libcurl's transport, which WinHTTP's replaces.
+file(GLOB online_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/online/*.cpp)
+list(REMOVE_ITEM online_sources ${CMAKE_SOURCE_DIR}/online/CurlLibrary.cpp ${CMAKE_SOURCE_DIR}/online/CurlTransport.cpp)
+add_library(tv_online STATIC ${online_sources} ${CMAKE_SOURCE_DIR}/online/win32/WinHttpTransport.cpp)
+target_link_libraries(tv_online PUBLIC tv_platform tv_platform_os tv_uilib_base tv_json Threads::Threads)
+
+# The core, with the settings on the registry in place of the settings file.
+file(GLOB core_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
+list(REMOVE_ITEM core_sources ${CMAKE_SOURCE_DIR}/app/ConfigStore.cpp)
+add_library(tv_core STATIC ${core_sources} ${CMAKE_SOURCE_DIR}/app/win32/ConfigStore.cpp)
+configure_file(${CMAKE_SOURCE_DIR}/app/Project.h.in ${CMAKE_BINARY_DIR}/generated/app/Project.h @ONLY)
+target_include_directories(tv_core PUBLIC ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(tv_core PUBLIC tv_online tv_platform tv_platform_os tv_i18n tv_resources Threads::Threads)
+
+file(GLOB forms_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/forms/*.cpp)
+add_library(tv_forms STATIC ${forms_sources})
+target_link_libraries(tv_forms PUBLIC tv_core tv_uilib tv_resources)
+
+# The composition root and the program: a windows-subsystem program (no
+# console of its own), with its resources and manifest.
+file(GLOB root_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/root/*.cpp ${CMAKE_SOURCE_DIR}/root/win32/*.cpp)
+list(REMOVE_ITEM root_sources ${CMAKE_SOURCE_DIR}/root/main.cpp ${CMAKE_SOURCE_DIR}/root/Installer.cpp)
+add_library(tv_root STATIC ${root_sources})
+target_link_libraries(tv_root PUBLIC tv_forms tv_core tv_online tv_platform_win32)
+add_executable(tavolen WIN32 ${CMAKE_SOURCE_DIR}/root/main.cpp)
+target_link_libraries(tavolen PRIVATE tv_root tv_resource_script)
 
 option(BUILD_TESTING "Build the tests" ON)
 if(NOT BUILD_TESTING)
@@ -140,13 +182,14 @@ tavolen_windows_test(win32_desktop_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32
 tavolen_windows_test(windows_render_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/render/ImageDrawParamsTest.cpp
                      ${CMAKE_SOURCE_DIR}/tests/render/RenderUITest.cpp ${CMAKE_SOURCE_DIR}/tests/render/TextTest.cpp
                      ${CMAKE_SOURCE_DIR}/tests/skin/ImageBitmapTest.cpp ${CMAKE_SOURCE_DIR}/tests/win32/GdiplusFontTest.cpp
-                     LIBS tv_uilib_images)
+                     LIBS tv_uilib_skin)
 # render_sample out.png: the sample the Linux build paints too, to set the
 # pictures side by side.
 add_executable(render_sample ${CMAKE_SOURCE_DIR}/tests/render/RenderSample.cpp)
 target_link_libraries(render_sample PRIVATE tv_uilib_render tv_stb)
-# The settings calls of the program on the registry (the core's store on Windows).
-add_library(tv_config_store STATIC ${CMAKE_SOURCE_DIR}/app/win32/ConfigStore.cpp)
-target_link_libraries(tv_config_store PUBLIC tv_platform_win32)
+# The settings on the registry: the program's settings calls, their watch and
+# --install. They share the program's own key, so they never run two at once
+# (nor beside the whole-program tests, which run alone).
 tavolen_windows_test(win32_config_tests SOURCES ${CMAKE_SOURCE_DIR}/tests/win32/ConfigStoreTest.cpp
-                     LIBS tv_config_store)
+                     ${CMAKE_SOURCE_DIR}/tests/win32/SettingsWatchTest.cpp ${CMAKE_SOURCE_DIR}/tests/win32/InstallerTest.cpp
+                     LIBS tv_root PROPERTIES RESOURCE_LOCK tavolen_settings_key)

@@ -6,10 +6,6 @@
 #include "platform/Paths.h"
 
 #include <atomic>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,7 +25,7 @@ public:
         if (path.empty()) return false;
         fd_.reset(platform::OpenOwnFile(path, identity));
         if (!fd_.ok()) return false;
-        return flock(fd_.get(), LOCK_EX | LOCK_NB) == 0 && ftruncate(fd_.get(), 0) == 0;
+        return platform::TryLockExclusive(fd_.get()) && platform::TruncateFile(fd_.get(), 0);
     }
     bool Write(const char* data, size_t size) { return platform::WriteAll(fd_.get(), data, size); }
 

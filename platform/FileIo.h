@@ -63,6 +63,36 @@ bool ReplaceFile(const std::string& path, const std::string& tmp, std::string_vi
 // an error or when `out` would grow beyond `maxBytes` (errno EFBIG).
 bool ReadAll(int fd, size_t maxBytes, std::string& out);
 
+// Opens an existing file (or folder) for reading only; the descriptor, or -1
+// with errno set. What it is stays for the caller to ask (FileInfoOf).
+int OpenForReading(const std::string& path);
+// A second descriptor for the same open file, sharing its position, that no
+// started program inherits; -1 with errno set.
+int DuplicateFd(int fd);
+// The descriptor's current position; -1 with errno set (ESPIPE for a pipe or
+// a device, which has none).
+int64_t FilePosition(int fd);
+// Reads up to `size` bytes from `offset` on, leaving the descriptor's
+// position where it was; the number read, fewer only at the end of the file
+// or on an error. On Windows the position is put back after the read, so a
+// descriptor read this way must not be read by two threads at once.
+size_t ReadAt(int fd, uint64_t offset, void* buffer, size_t size);
+
+struct FileInfo {
+    bool regular = false;  // a plain file: not a folder, pipe, device or socket
+    uint64_t size = 0;
+};
+// What the descriptor's file is; false with errno set when it cannot be told.
+bool FileInfoOf(int fd, FileInfo& info);
+
+// Takes an exclusive lock of the whole file without waiting: false (errno
+// EWOULDBLOCK) when another open of it holds one. Closing the descriptor
+// drops it. On Windows the lock also keeps other opens from reading or
+// writing the file meanwhile.
+bool TryLockExclusive(int fd);
+// Cuts or extends the file to `size` bytes; the position does not move.
+bool TruncateFile(int fd, uint64_t size);
+
 // Which file a descriptor refers to, so that a path can later be checked to
 // still name that same file.
 struct FileIdentity {

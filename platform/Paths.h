@@ -3,8 +3,34 @@
 // directories; on Windows only the user's temporary folder, since the
 // settings and the logon start live in the registry there.
 #include <string>
+#include <string_view>
 
 namespace platform {
+
+// Whether `c` ends a folder's name in a path: '/', and on Windows '\' too.
+constexpr bool IsPathSeparator(char c) {
+#ifdef _WIN32
+    return c == '/' || c == '\\';
+#else
+    return c == '/';
+#endif
+}
+
+// Whether `path` starts at the top of a file system rather than at the
+// current folder: "/..." on Linux; on Windows a drive with its root (C:\ or
+// C:/) or a share (\\server\share). A path from a drive's own current folder
+// (C:name) or from the current drive's root (\name) is not.
+constexpr bool IsAbsolutePath(std::string_view path) {
+#ifdef _WIN32
+    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                       path[1] == ':' && IsPathSeparator(path[2]);
+    const bool share = path.size() >= 3 && IsPathSeparator(path[0]) && IsPathSeparator(path[1]) &&
+                       !IsPathSeparator(path[2]);
+    return drive || share;
+#else
+    return !path.empty() && path[0] == '/';
+#endif
+}
 
 #ifndef _WIN32
 // $XDG_CONFIG_HOME, else ~/.config.

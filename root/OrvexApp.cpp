@@ -45,17 +45,19 @@
 #include "platform/DesktopState.h"
 #include "platform/EventLoop.h"
 #include "platform/Paths.h"
-#include "platform/FolderWatch.h"
 #include "platform/GammaOutput.h"
 #include "platform/Platform.h"
 #include "platform/ControlSocket.h"
+#include "platform/SettingsWatch.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemLanguage.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#ifndef _WIN32
 #include <pthread.h>
+#endif
 #include <thread>
 
 namespace {
@@ -530,7 +532,11 @@ namespace {
 // Starts a named, detached worker thread.
 void StartNamed(const char* name, std::function<void()> body) {
     StartDetached([name, body = std::move(body)] {
+#ifndef _WIN32
         pthread_setname_np(pthread_self(), name);
+#else
+        (void)name;
+#endif
         body();
     });
 }
@@ -680,21 +686,7 @@ int COrvexApp::StartUp(const CommandLine& cl) {
 // the mode controller when the settings change, not at its next slow pass.
 // Our own writes wake it too; it finds nothing new then.
 void COrvexApp::WatchSettings() {
-    if (settingsWatch_.Ok()) loop_->UnwatchFd(settingsWatch_.Fd());
-    const std::string path = platform::SettingsFilePath();
-    std::vector<std::string> files{path};
-    if (const std::string target = platform::ResolvedPath(path); !target.empty() && target != path)
-        files.push_back(target);
-    if (!settingsWatch_.WatchFoldersOf(files)) return;
-    const int fd = settingsWatch_.Fd();
-    loop_->WatchFd(fd, [this, fd] {
-        if (settingsWatch_.Drain() == platform::FolderWatch::Seen::Lost) {
-            // The folder went or changes were dropped: watch anew.
-            loop_->UnwatchFd(fd);
-            WatchSettings();
-        }
-        WakeModeController(app_);
-    });
+    settingsWatch_.Start(*loop_, [this] { WakeModeController(app_); });
 }
 
 void COrvexApp::DumpTexts(const char* when) {

@@ -1,7 +1,7 @@
 #pragma once
 // The application object: single instance, start-up, the message loop and
 // the exit sequence that leaves the display neutral.
-#include "platform/FolderWatch.h"
+#include "platform/SettingsWatch.h"
 #include "app/AppState.h"
 #include "app/CoreContext.h"
 #include "app/Presentation.h"
@@ -94,9 +94,10 @@ private:
 
     std::unique_ptr<platform::SingleInstance> instance_;
     std::unique_ptr<platform::ControlServer> control_;
-    platform::FolderWatch settingsWatch_;
     std::unique_ptr<platform::EventLoop> loop_;
     std::unique_ptr<platform::Platform> platform_;
+    // Tells loop_ to stop watching when it goes, so it is declared after it.
+    platform::SettingsWatch settingsWatch_;
     std::unique_ptr<UsageTracker> tracker_;
     uint64_t trackerTimer_ = 0;
     std::unique_ptr<TrayIcon> tray_;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,35 @@ bool ReadAll(int fd, size_t maxBytes, std::string& out) {
         out.append(buf, static_cast<size_t>(n));
     }
 }
+
+int OpenForReading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+int DuplicateFd(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
+int64_t FilePosition(int fd) { return lseek(fd, 0, SEEK_CUR); }
+
+size_t ReadAt(int fd, uint64_t offset, void* buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(fd, static_cast<char*>(buffer) + done, size - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    return done;
+}
+
+bool FileInfoOf(int fd, FileInfo& info) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return false;
+    info.regular = S_ISREG(st.st_mode);
+    info.size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool TryLockExclusive(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+bool TruncateFile(int fd, uint64_t size) { return ftruncate(fd, off_t(size)) == 0; }
 
 namespace {
 

@@ -231,6 +231,149 @@ bool ReplaceFile(const std::string& path, const std::string& tmp, std::string_vi
     return false;
 }
 
+int OpenForReading(const std::string& path) {
+    const std::wstring wide = win32::WideFromUtf8(path);
+    if (wide.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    // Backup semantics let a folder open too, as it does on Linux, so that
+    // the caller can tell "not a file" from "not there".
+    UniqueHandle h(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.ok()) {
+        SetErrnoFromLastError();
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h.get()), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        errno = EMFILE;
+        return -1;
+    }
+    h.release();  // the descriptor owns it now
+    return fd;
+}
+
+int DuplicateFd(int fd) {
+    const HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    // Not _dup(): its handle would be inherited by every program started later.
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        SetErrnoFromLastError();
+        return -1;
+    }
+    UniqueHandle owned(copy);
+    const int dup = _open_osfhandle(reinterpret_cast<intptr_t>(copy), _O_BINARY);
+    if (dup < 0) {
+        errno = EMFILE;
+        return -1;
+    }
+    owned.release();
+    return dup;
+}
+
+int64_t FilePosition(int fd) {
+    const HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        errno = ESPIPE;
+        return -1;
+    }
+    LARGE_INTEGER position{};
+    if (!SetFilePointerEx(h, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+        SetErrnoFromLastError();
+        return -1;
+    }
+    return position.QuadPart;
+}
+
+size_t ReadAt(int fd, uint64_t offset, void* buffer, size_t size) {
+    const HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return 0;
+    }
+    // A read at an offset moves a synchronous handle's position too: it is
+    // put back afterwards.
+    LARGE_INTEGER position{};
+    if (!SetFilePointerEx(h, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+        SetErrnoFromLastError();
+        return 0;
+    }
+    size_t done = 0;
+    while (done < size) {
+        const uint64_t at = offset + done;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const size_t left = size - done;
+        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+        DWORD n = 0;
+        if (!ReadFile(h, static_cast<char*>(buffer) + done, chunk, &n, &where)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_HANDLE_EOF) errno = ErrnoOf(error);
+            break;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    SetFilePointerEx(h, position, nullptr, FILE_BEGIN);
+    return done;
+}
+
+bool FileInfoOf(int fd, FileInfo& info) {
+    const HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return false;
+    }
+    info = FileInfo{};
+    // A pipe or a device has no file information to give: its type says enough.
+    if (GetFileType(h) != FILE_TYPE_DISK) return true;
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (!GetFileInformationByHandle(h, &data)) {
+        SetErrnoFromLastError();
+        return false;
+    }
+    info.regular = !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    info.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+bool TryLockExclusive(int fd) {
+    const HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return false;
+    }
+    OVERLAPPED from{};  // offset 0, to the largest offset there is
+    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from)) return true;
+    const DWORD error = GetLastError();
+    errno = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EWOULDBLOCK : ErrnoOf(error);
+    return false;
+}
+
+bool TruncateFile(int fd, uint64_t size) {
+    const HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return false;
+    }
+    // Set as the file's end directly: SetEndOfFile would need the position moved.
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (SetFileInformationByHandle(h, FileEndOfFileInfo, &end, sizeof end)) return true;
+    SetErrnoFromLastError();
+    return false;
+}
+
 int OpenOwnFile(const std::string& path, FileIdentity* identity) {
     const std::wstring wide = win32::WideFromUtf8(path);
     if (wide.empty()) {

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 
 // windows.h names its own ReplaceFile so; the one tested is the platform's.
@@ -146,6 +148,95 @@ TEST(ReadWhole, SaysWhatItFound) {
     }
 }
 
+TEST(ReadAt, ReadsAtAnOffsetLeavingThePositionAndTheDuplicateOutlivesTheOriginal) {
+    TestFolder dir;
+    ASSERT_TRUE(WriteText(dir.Wide(L"archive"), "0123456789"));
+    platform::UniqueFd fd(platform::OpenForReading(dir.Path(L"archive")));
+    ASSERT_TRUE(fd.ok()) << errno;
+    char buf[8] = {};
+    ASSERT_EQ(platform::ReadAt(fd.get(), 4, buf, 3), 3u);
+    EXPECT_EQ(std::string(buf, 3), "456");
+    EXPECT_EQ(platform::FilePosition(fd.get()), 0) << "the read moved the position";
+    EXPECT_EQ(platform::ReadAt(fd.get(), 8, buf, 5), 2u) << "short at the end";
+    EXPECT_EQ(platform::ReadAt(fd.get(), 20, buf, 5), 0u);
+
+    platform::UniqueFd dup(platform::DuplicateFd(fd.get()));
+    ASSERT_TRUE(dup.ok()) << errno;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetHandleInformation(reinterpret_cast<HANDLE>(_get_osfhandle(dup.get())), &flags));
+    EXPECT_FALSE(flags & HANDLE_FLAG_INHERIT) << "started programs would inherit the duplicate";
+    fd.reset();
+    ASSERT_EQ(platform::ReadAt(dup.get(), 0, buf, 2), 2u);
+    EXPECT_EQ(std::string(buf, 2), "01");
+}
+
+TEST(FileInfoOf, TellsAFileFromAFolderAndAPipe) {
+    TestFolder dir;
+    ASSERT_TRUE(WriteText(dir.Wide(L"file"), "abc"));
+    ASSERT_TRUE(CreateDirectoryW(dir.Wide(L"folder").c_str(), nullptr));
+    platform::FileInfo info;
+    {
+        platform::UniqueFd fd(platform::OpenForReading(dir.Path(L"file")));
+        ASSERT_TRUE(fd.ok());
+        ASSERT_TRUE(platform::FileInfoOf(fd.get(), info));
+        EXPECT_TRUE(info.regular);
+        EXPECT_EQ(info.size, 3u);
+    }
+    {
+        // A folder opens, as on Linux, so that it can be refused as one.
+        platform::UniqueFd fd(platform::OpenForReading(dir.Path(L"folder")));
+        ASSERT_TRUE(fd.ok()) << errno;
+        ASSERT_TRUE(platform::FileInfoOf(fd.get(), info));
+        EXPECT_FALSE(info.regular);
+    }
+    errno = 0;
+    EXPECT_EQ(platform::OpenForReading(dir.Path(L"missing")), -1);
+    EXPECT_EQ(errno, ENOENT);
+
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+    platform::UniqueFd pipe(_open_osfhandle(reinterpret_cast<intptr_t>(readEnd), _O_RDONLY | _O_BINARY));
+    ASSERT_TRUE(pipe.ok());
+    ASSERT_TRUE(platform::FileInfoOf(pipe.get(), info));
+    EXPECT_FALSE(info.regular);
+    errno = 0;
+    EXPECT_EQ(platform::FilePosition(pipe.get()), -1);
+    EXPECT_EQ(errno, ESPIPE);
+    CloseHandle(writeEnd);
+}
+
+TEST(TryLockExclusive, OneOpenHoldsTheLockUntilItClosesAndCanStillTruncateAndWrite) {
+    TestFolder dir;
+    const std::string path = dir.Path(L"reply.json");
+    ASSERT_TRUE(WriteText(dir.Wide(L"reply.json"), "the previous reply, longer"));
+    platform::UniqueFd first(platform::OpenOwnFile(path));
+    platform::UniqueFd second(platform::OpenOwnFile(path));
+    ASSERT_TRUE(first.ok() && second.ok()) << errno;
+    ASSERT_TRUE(platform::TryLockExclusive(first.get())) << errno;
+    errno = 0;
+    EXPECT_FALSE(platform::TryLockExclusive(second.get()));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    // What a fetch does under its lock.
+    ASSERT_TRUE(platform::TruncateFile(first.get(), 0)) << errno;
+    ASSERT_TRUE(platform::WriteAll(first.get(), "new", 3));
+    first.reset();
+    EXPECT_EQ(ReadText(dir.Wide(L"reply.json")), "new");
+    EXPECT_TRUE(platform::TryLockExclusive(second.get())) << "the lock stayed after its descriptor closed";
+}
+
+TEST(TruncateFile, CutsAndExtendsWithoutMovingThePosition) {
+    TestFolder dir;
+    const std::string path = dir.Path(L"recording");
+    platform::UniqueFd fd(platform::OpenOwnFile(path));
+    ASSERT_TRUE(fd.ok());
+    ASSERT_TRUE(platform::WriteAll(fd.get(), "abcdef", 6));
+    ASSERT_TRUE(platform::TruncateFile(fd.get(), 2));
+    EXPECT_EQ(ReadText(dir.Wide(L"recording")), "ab");
+    EXPECT_EQ(platform::FilePosition(fd.get()), 6);
+    ASSERT_TRUE(platform::TruncateFile(fd.get(), 4));
+    EXPECT_EQ(ReadText(dir.Wide(L"recording")), std::string("ab\0\0", 4));
+}
+
 TEST(ResolvedPath, LeadsThroughALinkAndIsEmptyForNothing) {
     TestFolder dir;
     ASSERT_TRUE(WriteText(dir.Wide(L"target"), "x"));
@@ -184,4 +275,17 @@ TEST(Paths, MakeDirsMakesEveryFolderOnTheWay) {
     ASSERT_TRUE(WriteText(dir.Wide(L"file"), "x"));
     EXPECT_FALSE(platform::MakeDirs(dir.Path(L"file\\below"), 0700));
     EXPECT_FALSE(platform::MakeDirs(dir.Path(L"file"), 0700));
+}
+
+TEST(Paths, AnAbsolutePathIsADriveWithItsRootOrAShare) {
+    const struct {
+        const char* path;
+        bool absolute;
+    } cases[] = {
+        {"C:\\skin\\", true},     {"c:/skin/", true},    {"\\\\server\\share\\skin", true},
+        {"//server/share", true}, {"C:skin", false},     {"\\skin", false},
+        {"/skin", false},         {"\\\\\\skin", false}, {"skin\\C:\\", false},
+        {"1:\\skin", false},      {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::IsAbsolutePath(c.path), c.absolute) << c.path;
 }

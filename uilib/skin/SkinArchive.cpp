@@ -1,8 +1,7 @@
 #include "uilib/skin/SkinArchive.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/FileIo.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -100,7 +99,7 @@ CSkinArchive::~CSkinArchive()
 
 bool CSkinArchive::IsOpen() const
 {
-    return m_fd >= 0 || m_memory != nullptr;
+    return m_fd.ok() || m_memory != nullptr;
 }
 
 ZRESULT CSkinArchive::OpenFile(const char* path)
@@ -109,12 +108,11 @@ ZRESULT CSkinArchive::OpenFile(const char* path)
         return ZR_ZOPEN;
     if (!path)
         return ZR_ARGS;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // OpenDescriptor keeps its own duplicate: this one closes here.
+    const platform::UniqueFd fd(platform::OpenForReading(path));
+    if (!fd.ok())
         return ZR_NOFILE;
-    const ZRESULT result = OpenDescriptor(fd);
-    ::close(fd);  // OpenDescriptor keeps its own duplicate
-    return result;
+    return OpenDescriptor(fd.get());
 }
 
 ZRESULT CSkinArchive::OpenDescriptor(int fd)
@@ -124,20 +122,20 @@ ZRESULT CSkinArchive::OpenDescriptor(int fd)
     if (fd < 0)
         return ZR_ARGS;
     // The archive starts where the caller's descriptor stands now.
-    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    const int64_t start = platform::FilePosition(fd);
     if (start < 0)
         return errno == ESPIPE ? ZR_SEEK : ZR_NODUPH;
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
+    platform::FileInfo file;
+    if (!platform::FileInfoOf(fd, file))
         return ZR_NODUPH;
-    if (!S_ISREG(st.st_mode))
+    if (!file.regular)
         return ZR_WRONGKIND;
-    const int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    const int dup = platform::DuplicateFd(fd);
     if (dup < 0)
         return ZR_NODUPH;
-    m_fd = dup;
+    m_fd.reset(dup);
     m_fdStart = uint64_t(start);
-    m_size = uint64_t(st.st_size) > m_fdStart ? uint64_t(st.st_size) - m_fdStart : 0;
+    m_size = file.size > m_fdStart ? file.size - m_fdStart : 0;
     const ZRESULT result = LocateDirectory();
     if (result != ZR_OK)
         Close();
@@ -163,9 +161,7 @@ ZRESULT CSkinArchive::Close()
     if (!IsOpen())
         return ZR_NOTINITED;
     CloseEntry();
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_fd.reset();
     m_fdStart = 0;
     m_memory = nullptr;
     m_size = 0;
@@ -191,16 +187,7 @@ size_t CSkinArchive::ReadAt(uint64_t offset, void* buffer, size_t length) const
         std::memcpy(buffer, m_memory + offset, length);
         return length;
     }
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(m_fd, static_cast<char*>(buffer) + done, length - done, off_t(m_fdStart + offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    return done;
+    return platform::ReadAt(m_fd.get(), m_fdStart + offset, buffer, length);
 }
 
 ZRESULT CSkinArchive::LocateDirectory()

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/FileIo.h"
 #include "uilib/base/UiString.h"
 
 namespace UiLib {
@@ -94,7 +95,7 @@ private:
     void FillInfo(TZipEntryInfo* info) const;
 
     // Source: either a duplicated descriptor or a memory block.
-    int m_fd = -1;
+    platform::UniqueFd m_fd;
     uint64_t m_fdStart = 0;
     const unsigned char* m_memory = nullptr;
     uint64_t m_size = 0;  // bytes from the archive's start to the end of the source

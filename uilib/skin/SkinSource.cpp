@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <string_view>
 
 #include "platform/Paths.h"
 #include "uilib/skin/FileBytes.h"
@@ -38,19 +39,34 @@ bool ReadWholeEntry(CSkinArchive& archive, int index, std::vector<unsigned char>
     }
 }
 
-// A relative path without a ".." step.
+// A step that leads out of its folder. On Windows that is also a drive or a
+// stream ("C:name", "name:stream") and a step of dots and spaces alone other
+// than ".", which the system trims down to something else.
+bool LeavesFolder(std::string_view step)
+{
+#ifdef _WIN32
+    if (step.find(':') != std::string_view::npos)
+        return true;
+    return step != "." && !step.empty() && step.find_first_not_of(". ") == std::string_view::npos;
+#else
+    return step == "..";
+#endif
+}
+
+// A relative path without a step that leaves the folder.
 bool StaysInsideFolder(const std::string& path)
 {
-    if (path.empty() || path[0] == '/')
+    if (path.empty() || platform::IsPathSeparator(path[0]))
         return false;
+    const std::string_view rest(path);
     for (size_t start = 0;;) {
-        const size_t slash = path.find('/', start);
-        const size_t end = slash == std::string::npos ? path.size() : slash;
-        if (path.compare(start, end - start, "..") == 0)
+        const auto separator = std::find_if(rest.begin() + start, rest.end(), platform::IsPathSeparator);
+        const size_t end = size_t(separator - rest.begin());
+        if (LeavesFolder(rest.substr(start, end - start)))
             return false;
-        if (slash == std::string::npos)
+        if (separator == rest.end())
             return true;
-        start = slash + 1;
+        start = end + 1;
     }
 }
 
@@ -121,10 +137,10 @@ bool CSkinSource::UseResourceArchive(int id)
 CUiString CSkinSource::GetModuleDirectory()
 {
     const std::string path = platform::ExecutablePath();
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
+    const auto slash = std::find_if(path.rbegin(), path.rend(), platform::IsPathSeparator);
+    if (slash == path.rend())
         return CUiString();
-    return CUiString::FromUtf8(std::string_view(path).substr(0, slash + 1));
+    return CUiString::FromUtf8(std::string_view(path).substr(0, size_t(path.rend() - slash)));
 }
 
 // Skins name their files with Windows separators ("boolean\fcqo.png").
@@ -206,7 +222,7 @@ bool CSkinSource::ReadImageBytes(const char16_t* name, std::vector<unsigned char
     // directory, a relative root or a name that climbs out of the root.
     if (!m_archiveName.IsEmpty())
         return ReadArchiveEntry(name, out, kMaxImageFileSize) == EntryRead::Ok;
-    if (m_skinRoot.IsEmpty() || m_skinRoot.GetAt(0) != u'/' || !StaysInsideFolder(DiskPath(name, false)))
+    if (!platform::IsAbsolutePath(m_skinRoot.ToUtf8()) || !StaysInsideFolder(DiskPath(name, false)))
         return false;
     return ReadFileBytes(DiskPath(name, true), out, kMaxImageFileSize) == FileReadResult::Ok;
 }
