@@ -1,4 +1,5 @@
 #include "platform/win32/DeviceGamma.h"
+#include "tests/win32/ShownRamp.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -39,16 +40,6 @@ GammaRamp Scaled(double r, double g, double b) {
     return ramp;
 }
 
-// The ramp as shown, to the precision of the display: Xorg's dummy driver
-// keeps 8 bits of each entry, so the low byte of what was loaded is gone.
-bool Same(const GammaRamp& shown, const GammaRamp& loaded) {
-    auto kept = [](int s, int l) { return s - l < 257 && l - s < 257; };
-    for (int i = 0; i < 256; ++i)
-        if (!kept(shown.red[i], loaded.red[i]) || !kept(shown.green[i], loaded.green[i]) ||
-            !kept(shown.blue[i], loaded.blue[i]))
-            return false;
-    return true;
-}
 
 }  // namespace
 
@@ -62,14 +53,14 @@ TEST(DeviceGamma, EveryMonitorShowsTheRampAndTheSealLeavesIdentityForGood) {
     ASSERT_GE(gamma.LastLoaded(), 1);
     std::vector<GammaRamp> shown = ReadBack();
     ASSERT_EQ(static_cast<int>(shown.size()), gamma.LastLoaded());
-    for (const GammaRamp& r : shown) EXPECT_TRUE(Same(r, warm));
+    for (const GammaRamp& r : shown) EXPECT_TRUE(SameShown(r, warm));
 
     const GammaRamp dim = Scaled(0.7, 0.6, 0.5);
     gamma.Load(dim);
-    for (const GammaRamp& r : ReadBack()) EXPECT_TRUE(Same(r, dim));
+    for (const GammaRamp& r : ReadBack()) EXPECT_TRUE(SameShown(r, dim));
 
     gamma.SealWithIdentity();
-    for (const GammaRamp& r : ReadBack()) EXPECT_TRUE(Same(r, platform::IdentityRamp()));
+    for (const GammaRamp& r : ReadBack()) EXPECT_TRUE(SameShown(r, platform::IdentityRamp()));
     gamma.Load(warm);  // a worker late after the exit began
-    for (const GammaRamp& r : ReadBack()) EXPECT_TRUE(Same(r, platform::IdentityRamp()));
+    for (const GammaRamp& r : ReadBack()) EXPECT_TRUE(SameShown(r, platform::IdentityRamp()));
 }

@@ -16,10 +16,14 @@
 #include "platform/win32/Win32WindowSystem.h"
 #include "platform/win32/WindowHandle.h"
 #include "tests/support/WindowRecorder.h"
+#include "tests/win32/ScreenInput.h"
 
 using namespace platform;
 using testsupport::Fill;
 using testsupport::Recorder;
+using wintest::Mouse;
+using wintest::MoveTo;
+using wintest::ScreenPixel;
 
 namespace {
 
@@ -30,31 +34,8 @@ void PaintIn(Recorder& rec, uint32_t colour) {
     rec.paint = [colour](PixelBuffer& b) { Fill(b, {0, 0, b.Width(), b.Height()}, colour); };
 }
 
-// A screen pixel as 0xRRGGBB, read from the screen's device context.
-uint32_t ScreenPixel(int x, int y) {
-    const HDC dc = GetDC(nullptr);
-    const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(nullptr, dc);
-    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
 void Send(std::vector<INPUT> in) {
     ASSERT_EQ(SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)), in.size());
-}
-
-INPUT Mouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    in.mi.dx = dx;
-    in.mi.dy = dy;
-    return in;
-}
-
-// A move to a screen point in SendInput's absolute units.
-INPUT MoveTo(int x, int y) {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    return Mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, MulDiv(x, 65535, w - 1), MulDiv(y, 65535, h - 1));
 }
 
 INPUT Key(WORD vk, bool up) {
