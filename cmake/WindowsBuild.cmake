@@ -4,6 +4,10 @@
 # the registry settings and the WinHTTP transport; tests/win32 holds the
 # tests, run under wine through CTest.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# mingw's GCC 12 falsely reports overlapping copies inside std::string's
+# operator+ once it is inlined (GCC bug 105329); the same code is clean in
+# the Linux build.
+add_compile_options(-Wno-restrict)
 # Every program in the build folder's top, where wine finds the program
 # beside its tests.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
