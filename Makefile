@@ -19,11 +19,14 @@ test: build
 	@cd $(BUILD) && ctest -j$(JOBS) --output-on-failure --timeout 300
 
 # The sanitizer builds leave out the benchmarks, which measure speed, not
-# correctness. The program's areas, then the test areas.
+# correctness, and keep only line tables for their reports (-g1), which
+# build faster than full debug information; ThreadSanitizer's at -O1. The
+# program's areas, then the test areas.
 SOURCE_AREAS = platform;i18n;uilib;resources;online;app;forms;root
 ASAN_AREAS = $(SOURCE_AREAS);$(shell cd tests && ls -d */ | tr -d / | grep -v '^win32$$' | tr '\n' ';')
 asan-test: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVOLEN_SANITIZE=asan "-DTAVOLEN_ONLY=$(ASAN_AREAS)" >/dev/null
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+		-DTAVOLEN_SANITIZE=asan "-DTAVOLEN_ONLY=$(ASAN_AREAS)" >/dev/null
 	@cmake --build build-asan -j$(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		UBSAN_OPTIONS=print_stacktrace=1 ctest -j$(JOBS) --output-on-failure --timeout 600
@@ -51,7 +54,8 @@ TSAN_OPTIONS_TEST = suppressions=$(CURDIR)/tests/tsan.supp exitcode=66 halt_on_e
 # text are single-threaded code that TSan has nothing to say about.
 TSAN_AREAS = $(SOURCE_AREAS);support;platform;x11;wayland;render;popups;app;online;root;e2e
 tsan-test: deps
-	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLEN_SANITIZE=tsan "-DTAVOLEN_ONLY=$(TSAN_AREAS)" >/dev/null
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+		"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DTAVOLEN_SANITIZE=tsan "-DTAVOLEN_ONLY=$(TSAN_AREAS)" >/dev/null
 	@cmake --build build-tsan -j$(JOBS)
 	@cd build-tsan && TSAN_OPTIONS="$(TSAN_OPTIONS_TEST)" ctest -j$(JOBS) --output-on-failure --timeout 600
 
@@ -67,7 +71,7 @@ WIN_BUILD ?= build-win
 windows:
 	@./scripts/install-deps.sh scripts/windows-packages.txt
 	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-		-DCMAKE_BUILD_TYPE=Release >/dev/null
+		-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
 	@WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix ./scripts/wine-session.sh start
 	@WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix cmake --build $(WIN_BUILD) -j$(JOBS); \
 		rc=$$?; WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix ./scripts/wine-session.sh stop; exit $$rc

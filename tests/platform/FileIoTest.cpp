@@ -1,6 +1,6 @@
-// The descriptor helpers the skin archive, the reply files and the
-// recordings stand on: reads at an offset, duplicates, what a descriptor is,
-// the reply file's lock and truncation, and which paths are absolute.
+// The descriptor helpers the skin archive stands on, as Linux has them: reads
+// at an offset, duplicates, what a descriptor is, and which paths are
+// absolute. The lock and the truncation are FileLockTest's, for both systems.
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "tests/support/ChildProcess.h"
@@ -9,19 +9,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::trunc) << text; }
-
-std::string Contents(const std::string& path) {
-    std::ostringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-}
 
 }  // namespace
 
@@ -75,38 +68,6 @@ TEST(FileInfoOf, TellsAFileFromAFolderAndAPipe) {
     errno = 0;
     EXPECT_EQ(platform::FilePosition(readEnd.get()), -1);
     EXPECT_EQ(errno, ESPIPE);
-}
-
-TEST(TryLockExclusive, OneOpenHoldsTheLockUntilItClosesAndCanStillTruncateAndWrite) {
-    testsupport::TempDir dir;
-    const std::string path = dir.Path() + "/reply.json";
-    Put(path, "the previous reply, longer");
-    platform::UniqueFd first(platform::OpenOwnFile(path));
-    platform::UniqueFd second(platform::OpenOwnFile(path));
-    ASSERT_TRUE(first.ok() && second.ok()) << errno;
-    ASSERT_TRUE(platform::TryLockExclusive(first.get())) << errno;
-    errno = 0;
-    EXPECT_FALSE(platform::TryLockExclusive(second.get()));
-    EXPECT_EQ(errno, EWOULDBLOCK);
-    // What a fetch does under its lock.
-    ASSERT_TRUE(platform::TruncateFile(first.get(), 0)) << errno;
-    ASSERT_TRUE(platform::WriteAll(first.get(), "new", 3));
-    first.reset();
-    EXPECT_EQ(Contents(path), "new");
-    EXPECT_TRUE(platform::TryLockExclusive(second.get())) << "the lock stayed after its descriptor closed";
-}
-
-TEST(TruncateFile, CutsAndExtendsWithoutMovingThePosition) {
-    testsupport::TempDir dir;
-    const std::string path = dir.Path() + "/recording";
-    platform::UniqueFd fd(platform::OpenOwnFile(path));
-    ASSERT_TRUE(fd.ok());
-    ASSERT_TRUE(platform::WriteAll(fd.get(), "abcdef", 6));
-    ASSERT_TRUE(platform::TruncateFile(fd.get(), 2));
-    EXPECT_EQ(Contents(path), "ab");
-    EXPECT_EQ(platform::FilePosition(fd.get()), 6);
-    ASSERT_TRUE(platform::TruncateFile(fd.get(), 4));
-    EXPECT_EQ(Contents(path), std::string("ab\0\0", 4));
 }
 
 TEST(Paths, OnlyASlashStartsAnAbsolutePath) {

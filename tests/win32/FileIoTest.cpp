@@ -205,38 +205,6 @@ TEST(FileInfoOf, TellsAFileFromAFolderAndAPipe) {
     CloseHandle(writeEnd);
 }
 
-TEST(TryLockExclusive, OneOpenHoldsTheLockUntilItClosesAndCanStillTruncateAndWrite) {
-    TestFolder dir;
-    const std::string path = dir.Path(L"reply.json");
-    ASSERT_TRUE(WriteText(dir.Wide(L"reply.json"), "the previous reply, longer"));
-    platform::UniqueFd first(platform::OpenOwnFile(path));
-    platform::UniqueFd second(platform::OpenOwnFile(path));
-    ASSERT_TRUE(first.ok() && second.ok()) << errno;
-    ASSERT_TRUE(platform::TryLockExclusive(first.get())) << errno;
-    errno = 0;
-    EXPECT_FALSE(platform::TryLockExclusive(second.get()));
-    EXPECT_EQ(errno, EWOULDBLOCK);
-    // What a fetch does under its lock.
-    ASSERT_TRUE(platform::TruncateFile(first.get(), 0)) << errno;
-    ASSERT_TRUE(platform::WriteAll(first.get(), "new", 3));
-    first.reset();
-    EXPECT_EQ(ReadText(dir.Wide(L"reply.json")), "new");
-    EXPECT_TRUE(platform::TryLockExclusive(second.get())) << "the lock stayed after its descriptor closed";
-}
-
-TEST(TruncateFile, CutsAndExtendsWithoutMovingThePosition) {
-    TestFolder dir;
-    const std::string path = dir.Path(L"recording");
-    platform::UniqueFd fd(platform::OpenOwnFile(path));
-    ASSERT_TRUE(fd.ok());
-    ASSERT_TRUE(platform::WriteAll(fd.get(), "abcdef", 6));
-    ASSERT_TRUE(platform::TruncateFile(fd.get(), 2));
-    EXPECT_EQ(ReadText(dir.Wide(L"recording")), "ab");
-    EXPECT_EQ(platform::FilePosition(fd.get()), 6);
-    ASSERT_TRUE(platform::TruncateFile(fd.get(), 4));
-    EXPECT_EQ(ReadText(dir.Wide(L"recording")), std::string("ab\0\0", 4));
-}
-
 TEST(ResolvedPath, LeadsThroughALinkAndIsEmptyForNothing) {
     TestFolder dir;
     ASSERT_TRUE(WriteText(dir.Wide(L"target"), "x"));
