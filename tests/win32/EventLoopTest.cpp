@@ -13,21 +13,15 @@
 #include <vector>
 
 #include "platform/EventLoop.h"
+#include "tests/win32/LoopRun.h"
 #include "platform/win32/ConsoleSignals.h"
 
 using platform::EventLoop;
 using platform::MonotonicMs;
 
-namespace {
+using wintest::RunUntil;
 
-// Runs `loop` until pred() or the timeout; true when pred() came true.
-bool RunUntil(EventLoop& loop, const std::function<bool()>& pred, int timeoutMs = 3000) {
-    const uint64_t end = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
-    const EventLoop::TimerId tick = loop.AddTimer(5, [] {}, true);
-    loop.RunUntil([&] { return pred() || MonotonicMs() >= end; });
-    loop.KillTimer(tick);
-    return pred();
-}
+namespace {
 
 // The loop's own hidden window on this thread: a top-level one, which the
 // end-of-session broadcast reaches (a message-only window would not be

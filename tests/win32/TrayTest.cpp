@@ -13,23 +13,18 @@
 #include <vector>
 
 #include "platform/EventLoop.h"
+#include "tests/win32/LoopRun.h"
 #include "platform/win32/IconImage.h"
 #include "platform/win32/NotifyIconTray.h"
 
 using namespace platform;
 using platform::win32::NotifyIconTray;
 
+using wintest::RunUntil;
+
 namespace {
 
 constexpr int kExit = 40001;
-
-bool RunUntil(EventLoop& loop, const std::function<bool()>& pred, int timeoutMs = 3000) {
-    const uint64_t end = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
-    const EventLoop::TimerId tick = loop.AddTimer(5, [] {}, true);
-    loop.RunUntil([&] { return pred() || MonotonicMs() >= end; });
-    loop.KillTimer(tick);
-    return pred();
-}
 
 TrayIconImage Square(int side, uint32_t argb) {
     TrayIconImage i;

@@ -16,6 +16,7 @@
 #include "platform/win32/Win32WindowSystem.h"
 #include "platform/win32/WindowHandle.h"
 #include "tests/support/WindowRecorder.h"
+#include "tests/win32/LoopRun.h"
 #include "tests/win32/ScreenInput.h"
 
 using namespace platform;
@@ -62,11 +63,7 @@ protected:
     static DWORD ExStyle(const NativeWindow* w) { return static_cast<DWORD>(GetWindowLongW(Hwnd(w), GWL_EXSTYLE)); }
 
     bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
-        const uint64_t end = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
-        const EventLoop::TimerId tick = loop.AddTimer(5, [] {}, true);
-        loop.RunUntil([&] { return pred() || MonotonicMs() >= end; });
-        loop.KillTimer(tick);
-        return pred();
+        return wintest::RunUntil(loop, pred, timeoutMs);
     }
     void Pump(int ms) {
         const uint64_t end = MonotonicMs() + static_cast<uint64_t>(ms);
